@@ -1,0 +1,49 @@
+# The README's commands. Every target installs what it needs first (scripts/setup).
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup native native-asan win32 fuzz-build test test-native test-asan test-win32 test-fuzz \
+        demo bench fuzz screenshot dist format clean
+
+all: native
+
+setup:
+	@bash scripts/setup
+
+native native-asan win32: setup
+	@cmake --preset $@ >/dev/null
+	@cmake --build --preset $@ -j $(JOBS)
+
+fuzz-build: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+test-native: native
+	ctest --preset native -j $(JOBS)
+
+test-asan: native-asan
+	ctest --preset native-asan -j $(JOBS)
+
+test-win32: win32
+	ctest --preset win32 -j $(JOBS)
+
+test-fuzz: fuzz-build
+	@bash scripts/fuzz-run short
+
+# Every build and every test layer.
+test: test-native test-asan test-win32 test-fuzz
+
+fuzz: fuzz-build
+	@bash scripts/fuzz-run long
+
+demo: native
+	@bash scripts/demo
+
+bench: native
+	@bash scripts/bench
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build dist
