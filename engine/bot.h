@@ -1,0 +1,155 @@
+// The Bot: the one object that holds everything the responder knows and every
+// user setting. Exactly one exists while the plug-in is loaded; the command-line
+// companion and the tests make their own.
+//
+// Its operations are defined by subsystem:
+//   engine/bot.cpp          members, accessors, the learned database
+//   engine/ingestion.cpp    loadLogs, ingestLogFile
+//   engine/selection.cpp    learnedReply
+//   engine/set_responses.cpp storeSetResponse, removeSetResponse, setResponseFor,
+//                           matchSetResponse
+//   engine/composition.cpp  respond
+//   settings/settings_file.cpp loadSettings, saveSettings
+//   settings/status_text.cpp   statusText
+// Nothing here throws across these seams; absence is an empty text or list.
+// Single-threaded: every caller runs on the host's user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/match_mode.h"
+
+// What the last loadLogs did, for the companion's statistics.
+struct IngestStats {
+    std::uint32_t foldersSearched = 0;
+    std::uint32_t filesRead = 0;      // files opened and read (wholly or up to an over-long line)
+    std::uint32_t linesRead = 0;      // lines looked at
+    std::uint32_t linesSkipped = 0;   // lines without a speaker or a text
+    std::uint32_t filesCut = 0;       // files whose reading ended at a line over 2047 bytes
+};
+
+class Bot {
+public:
+    static constexpr std::uint32_t kDefaultMaxLearned = 30000;
+    static constexpr std::uint32_t kInitialReplyDelay = 5000;
+
+    // Bitmap resource 102 of the plug-in (a bitmap handle); loaded and released
+    // by the plug-in, null elsewhere.
+    void* pageBitmap = nullptr;
+
+    // --- Switches and texts -------------------------------------------------
+    bool useLogs() const { return useLogs_; }
+    void setUseLogs(bool on) { useLogs_ = on; }
+    bool useSetResponses() const { return useSetResponses_; }
+    void setUseSetResponses(bool on) { useSetResponses_ = on; }
+    bool loadOnStart() const { return loadOnStart_; }
+    void setLoadOnStart(bool on) { loadOnStart_ = on; }
+    std::uint32_t replyDelay() const { return replyDelay_; }
+    std::string logFolders() const { return logFolders_; }
+    void setLogFolders(const std::string& folders) { logFolders_ = folders; }
+    std::string prependText() const { return prependText_; }
+    void setPrependText(const std::string& text) { prependText_ = text; }
+    std::string appendText() const { return appendText_; }
+    void setAppendText(const std::string& text) { appendText_ = text; }
+    const std::string& settingsPath() const { return settingsPath_; }
+
+    // --- Counters ------------------------------------------------------------
+    std::int32_t responseCount() const { return responseCount_; }
+    std::int32_t curseCount() const { return curseCount_; }
+    // One more incoming message answered (at least one reply queued).
+    void countResponse() { ++responseCount_; }
+    // Zeroes both counters and nothing else.
+    void resetCounters() {
+        responseCount_ = 0;
+        curseCount_ = 0;
+    }
+
+    // --- Learned database ----------------------------------------------------
+    // Append-only between clearings, in ingestion order; duplicates stay.
+    const std::vector<LearnedPair>& learned() const { return learned_; }
+    std::uint32_t learnedCount() const { return static_cast<std::uint32_t>(learned_.size()); }
+    std::uint32_t maxLearned() const { return maxLearned_; }
+    bool learnedHasRoom() const { return learnedCount() < maxLearned_; }
+    void clearLearned();
+    // Appends one pair; checks neither content, duplicates nor capacity.
+    void addLearned(const std::string& message, const std::string& response);
+
+    // Rebuilds the learned database from every folder of logFolders
+    // ("A;B;..."), reading each folder's "*.log" files; stops between files once
+    // the database is full. Empty folder entries are skipped.
+    void loadLogs();
+    // Appends the pairs of one log file; `contact` is the file name without ".log".
+    void ingestLogFile(std::string path, std::string contact);
+    const IngestStats& ingestStats() const { return ingestStats_; }
+
+    // The response of one of the best-scoring pairs for `message` (already
+    // cleaned: tags removed, capitals lowered), or "" when none qualifies.
+    // Draws random values only when there are two or more candidates.
+    std::string learnedReply(const std::string& message) const;
+
+    // --- Set responses -------------------------------------------------------
+    // Keyed by phrase exactly as entered, ordered by unsigned byte comparison.
+    const std::map<std::string, SetResponse>& setResponses() const { return setResponses_; }
+    // False, changing nothing, when message or response is empty.
+    bool storeSetResponse(const std::string& message, const std::string& response,
+                          std::int32_t mode);
+    // True when a rule under exactly `message` existed and was removed.
+    bool removeSetResponse(const std::string& message);
+    // The rule under `message`; an empty response and mode 0 when there is none.
+    SetResponse setResponseFor(const std::string& message) const;
+    // The response of the first rule in key order that matches the cleaned
+    // message, or "" when none matches (a matching rule may have "" itself).
+    std::string matchSetResponse(const std::string& message) const;
+
+    // --- Composition -----------------------------------------------------------
+    // The texts to send back for one incoming message, in sending order.
+    std::vector<std::string> respond(const std::string& contactName,
+                                     const std::string& messageText) const;
+
+    // --- Settings file (settings/) -------------------------------------------
+    // Reads "<directory>\tarvolenvoq.ini"; a missing file gives the defaults.
+    void loadSettings(std::string directory);
+    // Writes the settings file afresh; the previous file is replaced in one step.
+    void saveSettings();
+    // "The VOQ database contains N responses.\nThe bot has responded M times."
+    std::string statusText() const;
+
+private:
+    std::map<std::string, SetResponse> setResponses_;
+    std::int32_t curseCount_ = 0;
+    std::int32_t responseCount_ = 0;
+    std::vector<LearnedPair> learned_;
+    std::string logFolders_;
+    std::string settingsPath_;
+    std::string prependText_;
+    std::string appendText_;
+    bool useLogs_ = false;
+    bool useSetResponses_ = false;
+    bool loadOnStart_ = false;
+    std::uint32_t maxLearned_ = kDefaultMaxLearned;
+    std::uint32_t replyDelay_ = kInitialReplyDelay;
+    IngestStats ingestStats_;
+};
+
+// The splitting helpers of ingestion and composition, exposed for tests.
+std::vector<std::string> splitFolderList(const std::string& list);
+// Splits "[hh:mm] Name: text" or "Name: text" into speaker and text; either may
+// come back empty, and then the line is skipped.
+void splitLogLine(const std::string& line, std::string& speaker, std::string& text);
+// Cuts at every CR LF; a final empty remainder gives no entry.
+void splitLines(const std::string& text, std::vector<std::string>& lines);
+// Whole-word matcher: how many words of `phrase` occur in `text` as whole words
+// (only each word's first occurrence is examined); wordCount gets the number of
+// words in phrase.
+std::int32_t countMatchedWords(const std::string& text, const std::string& phrase,
+                               std::int32_t& wordCount);
+
+// Values the maker chose for the trigger replies, the menu and the alert.
+namespace maker {
+inline constexpr const char* kWebHost = "www.tarvolen.example";
+inline constexpr const char* kPluginPage = "http://www.tarvolen.example/parleymatic/";
+inline constexpr const char* kWebSite = "http://www.tarvolen.example/";
+}  // namespace maker

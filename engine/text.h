@@ -1,0 +1,42 @@
+// Text helpers of the responder: every comparison between a contact's name, an
+// incoming message, a logged line or a rule runs on texts prepared by these.
+//
+// Texts are 8-bit byte strings in the host's ANSI code page. Every function
+// works on single bytes, keeps no state, and cannot fail on any input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Lowers the bytes 'A'..'Z' in place; every other byte, 128-255 included, stays.
+// Independent of any locale.
+void toLowerAscii(std::string& text);
+
+// The normal form of a contact's name: ASCII capitals lowered, every blank
+// (byte 32) removed. Tabs and other white space stay.
+std::string normalizeName(const std::string& name);
+
+// Drops markup written between '<' and '>': outside a tag '<' opens one and is
+// dropped; inside a tag everything up to and including the first '>' is dropped.
+// An unclosed '<' drops the rest of the text.
+std::string stripTags(const std::string& text);
+
+// Replaces every occurrence of `search` (non-empty) by `replacement`. When the
+// replacement does not contain the search text, each search starts again at the
+// beginning of the text, so text produced by a replacement is searched as well.
+// When it does, the text is replaced left to right in one pass, which always ends
+// (a contact named "%n" must not hang the host). An empty `search` returns the
+// text unchanged.
+std::string replaceAll(const std::string& text, const std::string& search,
+                       const std::string& replacement);
+
+// True for ASCII digits and letters only; never for '_' or bytes 128-255.
+bool isWordChar(char c);
+
+// The maximal runs of bytes that are not white space (9-13 and 32), in order.
+std::vector<std::string> splitWords(const std::string& text);
+
+// True for the white-space bytes 9, 10, 11, 12, 13 and 32.
+inline bool isWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}

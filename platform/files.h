@@ -1,0 +1,48 @@
+// Files and folders as the portable code sees them: the directory search of
+// chat-log ingestion, whole-file reads and the one-step replacement that keeps
+// the settings file whole. Win32 in platform/win32, POSIX in platform/posix.
+//
+// Paths are Windows-style; the POSIX side reads each backslash as '/'.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// A directory search for a pattern "folder\*.ext" (FindFirstFileA/FindNextFileA/
+// FindClose). Names come in the order the system gives them; the POSIX side sorts
+// them by bytes so that runs repeat, and gives "." and ".." first, as Windows does
+// for a folder that is not a drive's root. Closed by the destructor.
+class DirectorySearch {
+public:
+    explicit DirectorySearch(const std::string& pattern);
+    ~DirectorySearch();
+    DirectorySearch(const DirectorySearch&) = delete;
+    DirectorySearch& operator=(const DirectorySearch&) = delete;
+
+    // The next entry's name (files and folders alike); false when none is left
+    // or the search found nothing.
+    bool next(std::string& name);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Reads the whole file into `contents` in large blocks. False when it cannot be
+// opened or read (a folder, a missing file); `contents` is then empty.
+bool readFile(const std::string& path, std::string& contents);
+
+// Replaces `target` by `source` in one step (MoveFileEx with replace-existing and
+// write-through; rename on POSIX): afterwards `target` is either the old file or
+// the whole new one. False when the move failed; `target` is then unchanged.
+bool replaceFile(const std::string& source, const std::string& target);
+
+// Deletes a file; false when it did not exist or could not be deleted.
+bool deleteFile(const std::string& path);
+
+// A path as the host system spells it (backslashes become '/' on POSIX).
+std::string nativePath(const std::string& path);
+
+}  // namespace platform
