@@ -25,16 +25,24 @@
 // What the last loadLogs did, for the companion's statistics.
 struct IngestStats {
     std::uint32_t foldersSearched = 0;
-    std::uint32_t filesRead = 0;      // files opened and read (wholly or up to an over-long line)
-    std::uint32_t linesRead = 0;      // lines looked at
-    std::uint32_t linesSkipped = 0;   // lines without a speaker or a text
-    std::uint32_t filesCut = 0;       // files whose reading ended at a line over 2047 bytes
+    std::uint32_t filesRead = 0;     // files opened and read (wholly or up to an over-long line)
+    std::uint32_t linesRead = 0;     // lines looked at
+    std::uint32_t linesSkipped = 0;  // lines without a speaker or a text
+    std::uint32_t filesCut = 0;      // files whose reading ended at a line over 2047 bytes
 };
 
 class Bot {
-public:
+  public:
     static constexpr std::uint32_t kDefaultMaxLearned = 30000;
     static constexpr std::uint32_t kInitialReplyDelay = 5000;
+
+    Bot() = default;
+    // Tests only: a Bot whose capacity is lower than kDefaultMaxLearned, so that
+    // reaching it takes a few small files. Every other Bot keeps the default.
+    struct CapacityForTests {
+        std::uint32_t maxLearned;
+    };
+    explicit Bot(CapacityForTests capacity) : maxLearned_(capacity.maxLearned) {}
 
     // Bitmap resource 102 of the plug-in (a bitmap handle); loaded and released
     // by the plug-in, null elsewhere.
@@ -117,7 +125,7 @@ public:
     // "The VOQ database contains N responses.\nThe bot has responded M times."
     std::string statusText() const;
 
-private:
+  private:
     std::map<std::string, SetResponse> setResponses_;
     std::int32_t curseCount_ = 0;
     std::int32_t responseCount_ = 0;

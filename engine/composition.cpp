@@ -1,0 +1,64 @@
+// Reply composition: one incoming message becomes the texts sent back.
+#include <string>
+#include <vector>
+
+#include "engine/bot.h"
+#include "engine/text.h"
+
+namespace {
+
+constexpr const char* kLineBreak = "\r\n";
+constexpr std::size_t kLineBreakLength = 2;
+constexpr const char* kNamePlaceholder = "%n";
+
+// The three fixed replies, tried in this order against the whole message.
+std::string triggerReply(const std::string& message) {
+    if (message == "tarvolen")
+        return std::string("hey, check out ") + maker::kWebHost;
+    if (message == "quentarlow")
+        return "yorl is a wicked genius";
+    if (message == "tarvolenvoq")
+        return maker::kPluginPage;
+    return std::string();
+}
+
+}  // namespace
+
+void splitLines(const std::string& text, std::vector<std::string>& lines) {
+    lines.clear();
+    std::size_t start = 0;
+    for (std::size_t end = text.find(kLineBreak); end != std::string::npos;
+         end = text.find(kLineBreak, start)) {
+        lines.emplace_back(text, start, end - start);
+        start = end + kLineBreakLength;
+    }
+    if (start < text.size())
+        lines.emplace_back(text, start, std::string::npos);
+}
+
+std::vector<std::string> Bot::respond(const std::string& contactName,
+                                      const std::string& messageText) const {
+    std::string message = stripTags(messageText);
+    toLowerAscii(message);
+
+    std::vector<std::string> lines;
+    const std::string trigger = triggerReply(message);
+    if (!trigger.empty()) {
+        lines.push_back(trigger);
+    } else {
+        const std::string rule = useSetResponses_ ? matchSetResponse(message) : std::string();
+        if (!rule.empty()) {
+            splitLines(replaceAll(rule, kNamePlaceholder, contactName), lines);
+        } else if (useLogs_) {
+            splitLines(learnedReply(message), lines);
+        }
+    }
+
+    // Lines that start with '/' are host commands such as "/me waves": they
+    // go out as written.
+    for (std::string& line : lines) {
+        if (!line.empty() && line.front() != '/')
+            line = prependText_ + line + appendText_;
+    }
+    return lines;
+}

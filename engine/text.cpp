@@ -1,0 +1,119 @@
+#include "engine/text.h"
+
+#include <cstddef>
+
+void toLowerAscii(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + ('a' - 'A'));
+    }
+}
+
+std::string normalizeName(const std::string& name) {
+    std::string lowered = name;
+    toLowerAscii(lowered);
+    return replaceAll(lowered, " ", "");
+}
+
+std::string stripTags(const std::string& text) {
+    std::string result;
+    result.reserve(text.size());
+    bool insideTag = false;
+    for (char c : text) {
+        if (insideTag) {
+            if (c == '>')
+                insideTag = false;
+        } else if (c == '<') {
+            insideTag = true;
+        } else {
+            result.push_back(c);
+        }
+    }
+    return result;
+}
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// One pass, left to right: text a replacement produced is never searched again.
+std::string replaceInOnePass(const std::string& text, const std::string& search,
+                             const std::string& replacement) {
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(search); at != std::string::npos;
+         at = text.find(search, from)) {
+        result.append(text, from, at - from);
+        result.append(replacement);
+        from = at + search.size();
+    }
+    result.append(text, from, std::string::npos);
+    return result;
+}
+
+// Every search starts again at the start of the text, so an occurrence that a
+// replacement forms with the text around it is replaced as well. The prefix in
+// front of the leftmost occurrence holds none, so the same result comes from
+// moving bytes one at a time into `result` and replacing as soon as `result`
+// ends with the search text: the replacement goes back in front of the
+// unread bytes and is read again. This keeps the work linear in the bytes
+// moved instead of copying the whole text after each replacement.
+std::string replaceRestartingAtStart(const std::string& text, const std::string& search,
+                                     const std::string& replacement) {
+    std::string result;
+    result.reserve(text.size());
+    std::string reread;  // bytes still to read before text[next], last one first
+    std::size_t next = 0;
+    while (!reread.empty() || next < text.size()) {
+        if (!reread.empty()) {
+            result.push_back(reread.back());
+            reread.pop_back();
+        } else {
+            result.push_back(text[next++]);
+        }
+        if (result.back() == search.back() && endsWith(result, search)) {
+            result.resize(result.size() - search.size());
+            reread.append(replacement.rbegin(), replacement.rend());
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string replaceAll(const std::string& text, const std::string& search,
+                       const std::string& replacement) {
+    if (search.empty())
+        return text;
+    // Restarting at the start would never end when the replacement brings the
+    // search text back (a contact whose name holds "%n").
+    if (replacement.find(search) != std::string::npos) {
+        return replaceInOnePass(text, search, replacement);
+    }
+    return replaceRestartingAtStart(text, search, replacement);
+}
+
+bool isWordChar(char c) {
+    // Compared as a signed value: bytes 128-255 are negative and never count.
+    const signed char value = static_cast<signed char>(c);
+    return (value >= '0' && value <= '9') || (value >= 'A' && value <= 'Z') ||
+           (value >= 'a' && value <= 'z');
+}
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isWhiteSpace(text[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !isWhiteSpace(text[at]))
+            ++at;
+        if (at > start)
+            words.emplace_back(text, start, at - start);
+    }
+    return words;
+}
