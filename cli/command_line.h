@@ -1,0 +1,13 @@
+// The companion's command line: parses the arguments and runs the command they
+// name. Usage errors never escape as exceptions.
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+// Runs "parley <command> [options]" for argv[0..argc). Returns the exit code:
+// the command's own, 0 after printing help, or 2 after printing the error and
+// the usage on `err` when the arguments are wrong (unknown option or command,
+// missing value or MESSAGE, extra arguments).
+int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                   std::ostream& err);

@@ -1,0 +1,108 @@
+#include "cli/commands.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "cli/bot_loader.h"
+#include "engine/bot.h"
+#include "engine/text.h"
+
+namespace {
+
+// The host hands the plug-in the sender's name normalised; so does the companion.
+std::vector<std::string> repliesTo(const Bot& bot, const CompanionOptions& options,
+                                   const std::string& message) {
+    return bot.respond(normalizeName(options.contact), message);
+}
+
+void printStat(std::ostream& out, const char* label, std::uint64_t value) {
+    out << label << ": " << value << '\n';
+}
+
+const char* onOff(bool on) {
+    return on ? "on" : "off";
+}
+
+// One line of standard input as the message a contact typed: a line read from a
+// file written with CR LF ends keep its CR, which is no part of the message.
+bool readMessage(std::istream& in, std::string& message) {
+    if (!std::getline(in, message)) {
+        return false;
+    }
+    if (!message.empty() && message.back() == '\r') {
+        message.pop_back();
+    }
+    return true;
+}
+
+// Sleeps in slices: a wait of years in milliseconds would overflow the
+// nanosecond count that sleep_for works with.
+void waitMilliseconds(std::uint64_t wait) {
+    constexpr std::uint64_t kSlice = 60 * 60 * 1000;
+    while (wait > 0) {
+        const std::uint64_t slice = wait < kSlice ? wait : kSlice;
+        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        wait -= slice;
+    }
+}
+
+}  // namespace
+
+std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length) {
+    return static_cast<std::uint64_t>(replyDelay) * length;
+}
+
+int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
+    Bot bot;
+    loadBot(options, bot, err);
+    for (const std::string& reply : repliesTo(bot, options, options.message)) {
+        out << reply << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
+    Bot bot;
+    loadBot(options, bot, err);
+    out << bot.statusText() << '\n';
+    const IngestStats& stats = bot.ingestStats();
+    out << "Learned replies: " << onOff(bot.useLogs()) << '\n';
+    out << "Set responses: " << onOff(bot.useSetResponses()) << '\n';
+    printStat(out, "Rules", bot.setResponses().size());
+    printStat(out, "Folders searched", stats.foldersSearched);
+    printStat(out, "Files read", stats.filesRead);
+    printStat(out, "Files cut at an over-long line", stats.filesCut);
+    printStat(out, "Lines read", stats.linesRead);
+    printStat(out, "Lines skipped", stats.linesSkipped);
+    printStat(out, "Pairs", bot.learnedCount());
+    out.flush();
+    return 0;
+}
+
+int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+    Bot bot;
+    loadBot(options, bot, err);
+    std::string message;
+    while (readMessage(in, message)) {
+        out << "> " << message << '\n';
+        const std::vector<std::string> replies = repliesTo(bot, options, message);
+        if (replies.empty()) {
+            out << "  (no reply)\n";
+        }
+        for (const std::string& reply : replies) {
+            const std::uint64_t wait = replyWait(bot.replyDelay(), reply.size());
+            // The reply is shown when the plug-in would send it, so flush first:
+            // an interactive user sees the message at once and the reply later.
+            out.flush();
+            if (!options.noWait) {
+                waitMilliseconds(wait);
+            }
+            out << "  [" << wait << " ms] " << reply << '\n';
+        }
+        out.flush();
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+// What one run of the companion was asked to do, as its command line gave it.
+// Filled by the command-line parser, read by the commands; plain values only.
+#pragma once
+
+#include <string>
+
+struct CompanionOptions {
+    // The settings file to load; without one the Bot gets the values a missing
+    // settings file gives.
+    bool hasSettingsFile = false;
+    std::string settingsFile;
+
+    // A folder list ("A;B;...") that replaces the settings' one and switches the
+    // learned replies on.
+    bool hasLogFolders = false;
+    std::string logFolders;
+
+    // The contact the messages come from, as the host would deliver the name.
+    std::string contact = "friend";
+
+    // The one message of "reply", passed on byte for byte.
+    std::string message;
+
+    // "chat": print each reply at once instead of waiting as the plug-in would.
+    bool noWait = false;
+};

@@ -1,0 +1,407 @@
+// The command-line companion: its three commands called with string streams,
+// and its command line, against the demo's samples and small fixture folders.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "engine/random.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSamples = std::string(PARLEY_SOURCE_DIR) + "/samples";
+const std::string kFirstTrigger = "hey, check out www.tarvolen.example";
+constexpr std::uint32_t kDefaultDelay = 2000;  // "Delay" when there is no settings file
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+enum class Command { Reply, Stats, Chat };
+
+Outcome run(Command command, const CompanionOptions& options, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    switch (command) {
+        case Command::Reply:
+            outcome.code = replyCommand(options, out, err);
+            break;
+        case Command::Stats:
+            outcome.code = statsCommand(options, out, err);
+            break;
+        case Command::Chat:
+            outcome.code = chatCommand(options, in, out, err);
+            break;
+    }
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+Outcome runLine(std::vector<std::string> args) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    outcome.code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The settings "Folder" of the samples is relative to the repository root, where
+// the demo runs.
+class ScopedCurrentPath {
+  public:
+    explicit ScopedCurrentPath(const fs::path& path) : previous_(fs::current_path()) {
+        fs::current_path(path);
+    }
+    ~ScopedCurrentPath() { fs::current_path(previous_); }
+
+  private:
+    fs::path previous_;
+};
+
+// A fresh folder per test for settings files and log folders.
+class CompanionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() / (std::string("parley-cli-") + info->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        setRandomState(1);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::string write(const std::string& relative, const std::string& contents) {
+        const fs::path path = root_ / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << contents;
+        return path.string();
+    }
+    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+    static CompanionOptions samples() {
+        CompanionOptions options;
+        options.hasSettingsFile = true;
+        options.settingsFile = kSamples + "/tarvolenvoq.ini";
+        return options;
+    }
+
+    // Two pairs, and one line of each shape the ingestion skips.
+    std::string writeFoxLogs() {
+        write("logs/notes.txt", "Fox: not a log\r\nOwl: so never read\r\n");
+        return write("logs/fox.log",
+                     "[09:01] Fox: hello?\r\n"
+                     "* Fox waves: hi\r\n"
+                     "[09:02] Owl: yes\r\n"
+                     "(10:42) Fox: hi\r\n"
+                     "[09:03] Fox: not much\r\n"
+                     "Owl: fine\r\n"
+                     "no colon here\r\n"
+                     "Fox: bye\r\n"
+                     "Owl: later\r\n");
+    }
+
+    fs::path root_;
+};
+
+TEST_F(CompanionTest, ReplyAnswersFromTheSampleSettingsAndLogs) {
+    struct Case {
+        std::string message;
+        std::string contact;
+        std::vector<std::string> replies;
+    };
+    const std::vector<Case> cases = {
+        // Trigger words, with markup and capitals cleaned first; decorated.
+        {"tarvolen", "friend", {kFirstTrigger + " ~j"}},
+        {"<b>TARVOLEN</b>", "friend", {kFirstTrigger + " ~j"}},
+        {"tarvolen!", "friend", {}},
+        // Exact phrase; its "/me" line goes out without the suffix.
+        {"good morning",
+         "friend",
+         {"morning! ovens are warm, coffee's on ~j", "/me dusts the flour off her apron"}},
+        {"<i>GOOD MORNING</i>",
+         "friend",
+         {"morning! ovens are warm, coffee's on ~j", "/me dusts the flour off her apron"}},
+        // Contains the phrase; "%n" is the normalised contact name.
+        {"any sourdough bread?", "Blue Fox", {"bread talk? i'm all ears, bluefox ~j"}},
+        // All words, in any order.
+        {"hey, are you still there?",
+         "friend",
+         {"ya, here. hands in the dough, typing with my elbows ~j"}},
+        // Any word; a two-line response gives two decorated messages.
+        {"ok, later then", "Wren", {"night wren, sleep well ~j", "i'll be up at four anyway ~j"}},
+        // Learned from the logs: the best-scoring pair.
+        {"what are you baking today",
+         "friend",
+         {"rye with caraway, and a tray of cinnamon knots ~j"}},
+        {"any tips for a beginner",
+         "friend",
+         {"weigh everything, and don't open the oven to peek ~j",
+          "and trust your nose more than the recipe's timings ~j"}},
+        // Nothing is empty, so markup alone matches nothing.
+        {"<br>", "friend", {}},
+    };
+    ScopedCurrentPath inRepository(PARLEY_SOURCE_DIR);
+    for (const Case& c : cases) {
+        CompanionOptions options = samples();
+        options.message = c.message;
+        options.contact = c.contact;
+        const Outcome outcome = run(Command::Reply, options);
+        EXPECT_EQ(outcome.code, 0) << c.message;
+        EXPECT_EQ(outcome.out, joinLines(c.replies)) << c.message << " from " << c.contact;
+        EXPECT_EQ(outcome.err, "") << c.message;
+    }
+}
+
+TEST_F(CompanionTest, WithoutSettingsOnlyTriggerWordsAnswerUndecorated) {
+    struct Case {
+        std::string settingsFile;  // "" for none
+        std::string message;
+        std::string out;
+        bool noted;  // a note on standard error
+    };
+    const std::vector<Case> cases = {
+        {"", "tarvolen", kFirstTrigger + "\n", false},
+        {"", "quentarlow", "yorl is a wicked genius\n", false},
+        {"", "TarvolenVoq", "http://www.tarvolen.example/parleymatic/\n", false},
+        {"", "good morning", "", false},
+        {"missing.ini", "tarvolen", kFirstTrigger + "\n", true},
+        {"missing.ini", "good morning", "", true},
+    };
+    for (const Case& c : cases) {
+        CompanionOptions options;
+        options.hasSettingsFile = !c.settingsFile.empty();
+        options.settingsFile = path(c.settingsFile);
+        options.message = c.message;
+        const Outcome outcome = run(Command::Reply, options);
+        EXPECT_EQ(outcome.code, 0) << c.message;
+        EXPECT_EQ(outcome.out, c.out) << c.settingsFile << ": " << c.message;
+        EXPECT_EQ(!outcome.err.empty(), c.noted) << c.settingsFile << ": " << outcome.err;
+    }
+}
+
+TEST_F(CompanionTest, SettingsFileOfAnyNameIsReadLikeThePluginsOwn) {
+    // Escaped line breaks in the prefix, a rule with an escaped two-line
+    // response, and "%n" filled with the contact's normalised name.
+    const std::string file = write("mine.ini",
+                                   "[Tarvolen]\r\n"
+                                   "Use Set Responses=1\r\n"
+                                   "Prepend Text=>>\\r\\n\r\n"
+                                   "[Set Responses]\r\n"
+                                   "message0=hi\r\n"
+                                   "response0=Hi %n\\r\\nHow are you?\r\n"
+                                   "exact0=3\r\n");
+    CompanionOptions options;
+    options.hasSettingsFile = true;
+    options.settingsFile = file;
+    options.contact = "Pal 42";
+    options.message = "oh hi there";
+    const Outcome outcome = run(Command::Reply, options);
+    EXPECT_EQ(outcome.out, ">>\r\nHi pal42\n>>\r\nHow are you?\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(CompanionTest, TiedLearnedRepliesRepeatFromTheSameStart) {
+    // Three pairs with the same message: every one scores 10 for "hi". The
+    // shuffle draws 41 and 18467 for the first answer (position 0 stays) and
+    // 6334 and 26500 for the second (the second pair moves to the front).
+    const std::string logs = write("ties/fox.log",
+                                   "fox: hi\r\nowl: one\r\n"
+                                   "fox: hi\r\nowl: two\r\n"
+                                   "fox: hi\r\nowl: three\r\n"
+                                   "fox: end\r\n");
+    CompanionOptions options;
+    options.hasLogFolders = true;
+    options.logFolders = path("ties");
+    options.noWait = true;
+    for (int run_index = 0; run_index < 2; ++run_index) {
+        setRandomState(1);
+        const Outcome chat = run(Command::Chat, options, "hi\nhi\n");
+        EXPECT_EQ(chat.out, "> hi\n  [6000 ms] one\n> hi\n  [6000 ms] two\n")
+            << "run " << run_index;
+
+        setRandomState(1);
+        options.message = "hi";
+        EXPECT_EQ(run(Command::Reply, options).out, "one\n") << "run " << run_index;
+    }
+}
+
+TEST_F(CompanionTest, StatsCountWhatTheIngestionRead) {
+    writeFoxLogs();
+    CompanionOptions options;
+    options.hasLogFolders = true;
+    options.logFolders = path("logs");
+    const Outcome outcome = run(Command::Stats, options);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.err, "");
+    const std::string& out = outcome.out;
+    EXPECT_EQ(
+        out.rfind("The VOQ database contains 2 responses.\nThe bot has responded 0 times.\n", 0),
+        0u)
+        << out;
+    for (const char* line : {"\nLearned replies: on\n", "\nFiles read: 1\n", "\nLines read: 9\n",
+                             "\nLines skipped: 3\n", "\nPairs: 2\n"}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
+    }
+}
+
+TEST_F(CompanionTest, LogFolderOptionReplacesTheSettingsFoldersAndSwitchesLearningOn) {
+    writeFoxLogs();
+    // Learned replies off and another folder in the settings.
+    const std::string file =
+        write("off.ini", "[Tarvolen]\r\nUse Logs=0\r\nFolder=" + path("elsewhere") + "\r\n");
+    CompanionOptions options;
+    options.hasSettingsFile = true;
+    options.settingsFile = file;
+    options.message = "not much?";
+    EXPECT_EQ(run(Command::Reply, options).out, "");
+
+    options.hasLogFolders = true;
+    options.logFolders = path("logs");
+    const Outcome outcome = run(Command::Reply, options);
+    EXPECT_EQ(outcome.out, "fine\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(CompanionTest, UnreadableLogFolderIsReportedAndAddsNothing) {
+    writeFoxLogs();
+    write("not-a-folder", "Fox: hi\r\n");
+    struct Case {
+        std::string folders;
+        std::vector<std::string> reported;
+        std::string pairs;
+    };
+    const std::vector<Case> cases = {
+        {path("missing") + ";" + path("logs"), {path("missing")}, "Pairs: 2"},
+        {path("logs") + ";;" + path("not-a-folder") + ";", {path("not-a-folder")}, "Pairs: 2"},
+        {path("missing"), {path("missing")}, "Pairs: 0"},
+        {path("logs"), {}, "Pairs: 2"},
+    };
+    for (const Case& c : cases) {
+        CompanionOptions options;
+        options.hasLogFolders = true;
+        options.logFolders = c.folders;
+        const Outcome outcome = run(Command::Stats, options);
+        EXPECT_EQ(outcome.code, 0) << c.folders;
+        EXPECT_NE(outcome.out.find("\n" + c.pairs + "\n"), std::string::npos) << c.folders << ":\n"
+                                                                              << outcome.out;
+        std::string expected;
+        for (const std::string& folder : c.reported) {
+            expected += "parley: cannot read the log folder \"" + folder + "\"\n";
+        }
+        EXPECT_EQ(outcome.err, expected) << c.folders;
+    }
+}
+
+TEST_F(CompanionTest, ChatPrintsEachMessageAndEachReplyWithItsWait) {
+    CompanionOptions options;
+    options.noWait = true;
+    const Outcome outcome = run(Command::Chat, options, "tarvolen\r\n<br>\n\nTARVOLEN");
+    const std::string wait = std::to_string(kDefaultDelay * kFirstTrigger.size());
+    EXPECT_EQ(outcome.out, "> tarvolen\n  [" + wait + " ms] " + kFirstTrigger +
+                               "\n> <br>\n  (no reply)\n> \n  (no reply)\n> TARVOLEN\n  [" + wait +
+                               " ms] " + kFirstTrigger + "\n");
+    EXPECT_EQ(outcome.code, 0);
+}
+
+TEST_F(CompanionTest, ChatWithoutNoWaitReallyWaits) {
+    const std::string file = write("slow.ini", "[Tarvolen]\r\nDelay=4\r\n");
+    CompanionOptions options;
+    options.hasSettingsFile = true;
+    options.settingsFile = file;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = run(Command::Chat, options, "tarvolen\n");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::uint64_t wait = 4 * kFirstTrigger.size();
+    EXPECT_EQ(outcome.out,
+              "> tarvolen\n  [" + std::to_string(wait) + " ms] " + kFirstTrigger + "\n");
+    EXPECT_GE(waited, std::chrono::milliseconds(wait));
+}
+
+TEST(CompanionCommandLine, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"parley"},
+        {"parley", "frobnicate"},
+        {"parley", "reply"},
+        {"parley", "reply", "--bogus", "hi"},
+        {"parley", "reply", "hi", "there"},
+        {"parley", "reply", "--settings"},
+        {"parley", "stats", "extra"},
+        {"parley", "stats", "--contact", "fox"},
+        {"parley", "chat", "--logs"},
+        {"parley", "reply", "--no-wait", "hi"},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (const std::string& arg : args) {
+            line += arg + " ";
+        }
+        const Outcome outcome = runLine(args);
+        EXPECT_EQ(outcome.code, 2) << line;
+        EXPECT_EQ(outcome.out, "") << line;
+        EXPECT_NE(outcome.err.find("parley"), std::string::npos) << line << ": " << outcome.err;
+    }
+}
+
+TEST(CompanionCommandLine, ArgumentsReachTheCommandsByteForByte) {
+    setRandomState(1);
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"parley", "reply", "tarvolen"}, kFirstTrigger + "\n"},
+        // Text, not an option, on every system.
+        {{"parley", "reply", "/tarvolen"}, ""},
+        {{"parley", "reply", "--", "-tarvolen"}, ""},
+        {{"parley", "reply", "\xff\xfe tarvolen \x80"}, ""},
+        {{"parley", "reply", "--contact", "Z\xf6\xe9 B", "tarvolen"}, kFirstTrigger + "\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runLine(c.args);
+        EXPECT_EQ(outcome.code, 0) << c.args.back();
+        EXPECT_EQ(outcome.out, c.out) << c.args.back();
+        EXPECT_EQ(outcome.err, "") << c.args.back();
+    }
+}
+
+TEST(CompanionCommandLine, ContactNameAndMessageBytesReachTheReply) {
+    ScopedCurrentPath inRepository(PARLEY_SOURCE_DIR);
+    const Outcome outcome = runLine({"parley", "reply", "--settings", kSamples + "/tarvolenvoq.ini",
+                                     "--contact", "Z\xf6\xe9 B", "\xe9 bread \xff"});
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.out,
+              "bread talk? i'm all ears, z\xf6\xe9"
+              "b ~j\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+}  // namespace
