@@ -1,0 +1,110 @@
+#include "conversation/menu_alert.h"
+
+#include <cstdint>
+
+#include "engine/bot.h"
+#include "plugin/host_request.h"
+#include "plugin/host_text.h"
+
+namespace {
+
+constexpr std::int32_t kItemFlag = -1;
+constexpr char kItemCheck[] = "check";
+constexpr char kItemCaption[] = "Click me for fun";
+constexpr char kAlertName[] = "tarvolen";
+constexpr char kAlertText[] = "Tarvolen VOQ!";
+
+void releaseLinkData(MenuLinkData* data) {
+    if (data != nullptr) {
+        releaseBlock(data->link);
+        releaseBlock(data);
+    }
+}
+
+// The item's data copies the menu's: the same first word, the item's marker and
+// its own copy of the link.
+MenuLinkData* newItemData(const MenuLinkData& menuData) {
+    MenuLinkData* data = static_cast<MenuLinkData*>(allocateBlock(sizeof(MenuLinkData)));
+    if (data == nullptr) {
+        return nullptr;
+    }
+    data->word = menuData.word;
+    data->marker = linkMarker;
+    data->link = copyText(menuData.link);
+    return data;
+}
+
+MenuEntryRecord* newItem(const MenuLinkData& menuData) {
+    MenuEntryRecord* item = static_cast<MenuEntryRecord*>(allocateBlock(sizeof(MenuEntryRecord)));
+    if (item == nullptr) {
+        return nullptr;
+    }
+    item->itemFlag = kItemFlag;
+    item->check = copyText(kItemCheck);
+    item->caption = copyText(kItemCaption);
+    item->callback = onMenuEvent;
+    item->data = newItemData(menuData);
+    return item;
+}
+
+int openMenu(const MenuEntryRecord* menu) {
+    if (menu == nullptr || menu->data == nullptr || menu->data->word != 0) {
+        return 0;
+    }
+    MenuEntryRecord* first = newItem(*menu->data);
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(first));
+}
+
+void selectItem(const MenuEntryRecord* item) {
+    if (item != nullptr && item->data != nullptr && item->data->marker == linkMarker) {
+        raiseAlert(kAlertName, kAlertText, copyText(maker::kPluginPage));
+    }
+}
+
+// The items' MenuLinkData are not released here: the host hands each back with
+// its own "menu-destroy".
+void releaseItems(MenuEntryRecord* item) {
+    while (item != nullptr) {
+        MenuEntryRecord* next = item->next;
+        releaseItems(item->subList);
+        releaseBlock(item->check);
+        releaseBlock(item->caption);
+        releaseBlock(item->third);
+        releaseBlock(item);
+        item = next;
+    }
+}
+
+}  // namespace
+
+int __cdecl onMenuEvent(int, char*, char* event, void* data, void* userData) {
+    if (sameText(event, "menu-open")) {
+        return openMenu(static_cast<const MenuEntryRecord*>(data));
+    }
+    if (sameText(event, "menu-select")) {
+        selectItem(static_cast<const MenuEntryRecord*>(data));
+    } else if (sameText(event, "menu-open-finish")) {
+        releaseItems(static_cast<MenuEntryRecord*>(data));
+    } else if (sameText(event, "menu-destroy")) {
+        releaseLinkData(static_cast<MenuLinkData*>(userData));
+    }
+    return 0;
+}
+
+int raiseAlert(const char* name, const char* text, void* data) {
+    AlertRecord record = {};
+    record.size = sizeof record;
+    record.text = text;
+    record.name = name;
+    record.one = 1;
+    record.callback = onAlertEvent;
+    record.userData = data;
+    return sendToHost("systraySetAlert", &record);
+}
+
+int __cdecl onAlertEvent(int, char*, char* event, void*, void* userData) {
+    if (sameText(event, "alert_destroy")) {
+        releaseBlock(userData);
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+// The plug-in's life cycle: what "load", "start", "stop" and "unload" do to the
+// global state (plugin/plugin_state.h) and which host requests they send.
+#pragma once
+
+#include "plugin/host_api.h"
+
+// Creates the Bot; with a record, reads the settings from its directory (and the
+// chat logs when "Load On Start" is set), fills the five identity texts and takes
+// the host's entry last. A null record gives a Bot with its initial values and no
+// settings file: "unload" then writes none. Sends no request.
+void loadPlugin(PluginInfo* info);
+
+// Loads the toggle icons, announces the preference page, registers the "/voq"
+// alias (once), adds the contact-list section (only with a Bot), asks for the
+// contacts and enables the message broadcast (once).
+void startPlugin();
+
+// Takes the registrations back; only while the host's entry is set.
+void stopPlugin();
+
+// Saves the settings (when they were read at "load"), destroys the Bot, stops
+// the send timer, drops queued replies unsent, releases the icons and the
+// preference page and forgets the host's entry. Unregisters nothing.
+void unloadPlugin();
