@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/learned_index.h"
 #include "engine/match_mode.h"
 
 // What the last loadLogs did, for the companion's statistics.
@@ -140,6 +141,9 @@ class Bot {
     std::uint32_t maxLearned_ = kDefaultMaxLearned;
     std::uint32_t replyDelay_ = kInitialReplyDelay;
     IngestStats ingestStats_;
+    // Derived from learned_ for selection; emptied with it, brought up to date
+    // by learnedReply.
+    mutable LearnedIndex learnedIndex_;
 };
 
 // The splitting helpers of ingestion and composition, exposed for tests.

@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr std::int64_t kPointsPerWord = 10;
-constexpr int kRandomMax = 32767;
+constexpr std::uint32_t kRandomMax = 32767;
 
 // True when the first occurrence of `word` in `text` stands as a whole word.
 // Only the first occurrence is looked at, even if a free-standing one follows.
@@ -27,17 +26,23 @@ bool firstOccurrenceIsWhole(std::string_view text, std::string_view word) {
     return freeBefore && freeAfter;
 }
 
-// The draws and swaps of the shuffle, in this order, so that the same
-// generator state always gives the same choice.
-void shuffle(std::vector<const std::string*>& candidates) {
-    for (std::size_t k = 1; k < candidates.size(); ++k) {
-        std::int64_t r = drawRandom();
-        const std::int64_t range = static_cast<std::int64_t>(k) + 1;
+// The shuffle of the candidate list draws one value for each k = 1 .. n-1 and
+// swaps the entries at k and j = r mod (k+1). Position k is untouched before
+// step k, so a swap with j = 0 brings the k-th candidate to the front, and no
+// later step moves the front except another j = 0. The front entry is thus the
+// last candidate whose draw gives 0 (the first when none does): it is followed
+// without moving the list, and every draw is still made.
+std::size_t shuffledFront(std::size_t count) {
+    std::size_t front = 0;
+    for (std::size_t k = 1; k < count; ++k) {
+        std::uint32_t r = static_cast<std::uint32_t>(drawRandom());
+        const std::size_t range = k + 1;
         if (range > kRandomMax)
-            r = r * (kRandomMax + 1) + kRandomMax;
-        const std::size_t j = static_cast<std::size_t>(r % range);
-        std::swap(candidates[k], candidates[j]);
+            r = r * (kRandomMax + 1u) + kRandomMax;
+        if (r % range == 0)
+            front = k;
     }
+    return front;
 }
 
 }  // namespace
@@ -63,30 +68,17 @@ std::int32_t countMatchedWords(const std::string& text, const std::string& phras
     return matched;
 }
 
+// Every pair is scored as 10 x matched words - |length difference|, and one of
+// the pairs sharing the best score (0 or more) is chosen by the shuffle. The
+// index finds those pairs without splitting and searching every stored message.
 std::string Bot::learnedReply(const std::string& message) const {
     if (learned_.empty())
         return std::string();
-    // Only pairs scoring 0 or more can qualify. Scores are kept in 64 bits so
-    // that no text length can overflow them.
+    learnedIndex_.update(learned_);
+    std::vector<std::uint32_t> candidates;
     std::int64_t best = 0;
-    std::vector<const std::string*> candidates;
-    const std::int64_t messageLength = static_cast<std::int64_t>(message.size());
-    for (const LearnedPair& pair : learned_) {
-        std::int32_t wordCount = 0;
-        const std::int64_t matched = countMatchedWords(message, pair.message, wordCount);
-        std::int64_t difference = messageLength - static_cast<std::int64_t>(pair.message.size());
-        if (difference < 0)
-            difference = -difference;
-        const std::int64_t score = kPointsPerWord * matched - difference;
-        if (score > best) {
-            candidates.clear();
-            best = score;
-        }
-        if (score == best)
-            candidates.push_back(&pair.response);
-    }
+    learnedIndex_.bestPairs(message, candidates, best);
     if (candidates.empty())
         return std::string();
-    shuffle(candidates);
-    return *candidates.front();
+    return learned_[candidates[shuffledFront(candidates.size())]].response;
 }

@@ -1,0 +1,87 @@
+// A derived index over the learned database that lets selection look only at the
+// pairs a message can score on, instead of splitting and searching every stored
+// message for every incoming one.
+//
+// What it holds is rebuilt from the pairs alone: the distinct words of the stored
+// messages (found by hash), for each word the pairs that hold it (once per
+// occurrence, in stored order), and the pairs grouped by message length. The
+// pairs themselves stay in the Bot's ordered sequence; the index keeps only
+// positions into it, so it must be kept in step with that sequence: clear() when
+// the sequence is emptied, update() before each use.
+//
+// The results are exactly those of scoring every pair with countMatchedWords and
+// the length difference. Single-threaded; a query reuses scratch space held here,
+// so even queries change the object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/match_mode.h"
+
+class LearnedIndex {
+  public:
+    // Forgets every pair.
+    void clear();
+
+    // Indexes the pairs of `pairs` that are not indexed yet. The database only
+    // grows between clearings, so `pairs` normally starts with the pairs already
+    // indexed; if it holds fewer, the index is rebuilt from scratch.
+    void update(const std::vector<LearnedPair>& pairs);
+
+    // Number of pairs indexed.
+    std::size_t pairCount() const { return pairLengths_.size(); }
+
+    // The ids of the distinct stored words that `message` matches as whole words
+    // (the first occurrence of the word stands between word boundaries), in no
+    // particular order. Ids index word().
+    void matchedWords(std::string_view message, std::vector<std::uint32_t>& ids);
+    const std::string& word(std::uint32_t id) const { return words_[id]; }
+
+    // The pairs that share the best score for `message`, in stored order: those
+    // whose score 10 x matched words - |length difference| equals the highest
+    // score, when that is 0 or more; none otherwise. `best` gets that score
+    // (unchanged when there is no candidate).
+    void bestPairs(std::string_view message, std::vector<std::uint32_t>& candidates,
+                   std::int64_t& best);
+
+    // How matchedWords finds the words. Automatic picks the cheaper of the two for
+    // each message; both give the same result. Tests and benchmarks pin one.
+    enum class Strategy { Automatic, Pieces, WordScan };
+    void setStrategy(Strategy strategy) { strategy_ = strategy; }
+
+  private:
+    void addPair(std::string_view message);
+    std::uint32_t internWord(std::string_view word, std::uint64_t hash);
+    std::uint32_t findWord(std::string_view piece, std::uint64_t hash) const;
+    void growTable();
+    bool useWordScan(std::string_view message) const;
+    void matchByPieces(std::string_view message, std::vector<std::uint32_t>& ids);
+    void matchByWordScan(std::string_view message, std::vector<std::uint32_t>& ids) const;
+    void countMatches(const std::vector<std::uint32_t>& ids);
+
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t word = kNoWord;
+    };
+    static constexpr std::uint32_t kNoWord = 0xFFFFFFFFu;
+
+    std::vector<std::string> words_;
+    std::vector<std::vector<std::uint32_t>> pairsOfWord_;
+    std::vector<Slot> table_;  // open addressing, size a power of two, at most half full
+    std::size_t longestWord_ = 0;
+    std::vector<std::size_t> pairLengths_;
+    std::unordered_map<std::size_t, std::vector<std::uint32_t>> pairsOfLength_;
+    Strategy strategy_ = Strategy::Automatic;
+
+    // Scratch of one query, kept to avoid allocating per message.
+    std::vector<std::uint32_t> seenStamp_;  // per word: query in which it was decided
+    std::uint32_t stamp_ = 0;
+    std::vector<std::uint32_t> matchCount_;  // per pair; zero outside a query
+    std::vector<std::uint32_t> touched_;     // pairs with a nonzero matchCount_
+    std::vector<std::uint32_t> wordIds_;
+};

@@ -1,0 +1,322 @@
+// The indexed selection against the plain scan: same reply and same random draws
+// for every message, on the real chat logs and on generated databases built to
+// hit the corners of whole-word matching (ties, repeated words, words inside
+// longer words, punctuation at word edges, capitals, bytes 0x80-0xFF, white
+// space only, empty and very long messages).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/bot.h"
+#include "engine/learned_index.h"
+#include "engine/random.h"
+#include "engine/text.h"
+#include "support/reference_responder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The case in a failure message: its number and its first bytes, escaped.
+std::string describe(std::size_t index, const std::string& message) {
+    std::string shown;
+    for (std::size_t i = 0; i < message.size() && i < 80; ++i) {
+        const unsigned char c = static_cast<unsigned char>(message[i]);
+        if (c >= 32 && c < 127) {
+            shown += static_cast<char>(c);
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        }
+    }
+    return "message #" + std::to_string(index) + " (" + std::to_string(message.size()) +
+           " bytes) '" + shown + (message.size() > 80 ? "...'" : "'");
+}
+
+// Every pair of every log of the real data, folders and files in name order.
+std::vector<LearnedPair> realLogPairs() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(PARLEY_DATA_DIR)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".log")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<LearnedPair> pairs;
+    for (const fs::path& file : files) {
+        const auto some = reference::ingestLogFile(file.string(), file.stem().string());
+        pairs.insert(pairs.end(), some.begin(), some.end());
+    }
+    return pairs;
+}
+
+// Runs the messages in sequence through Bot::learnedReply and the plain scan,
+// both starting from the same generator state: the replies and the states after
+// each choice must agree.
+void expectSameChoices(const std::vector<LearnedPair>& pairs,
+                       const std::vector<std::string>& messages, std::uint32_t startState = 12345) {
+    Bot bot;
+    for (const LearnedPair& pair : pairs)
+        bot.addLearned(pair.message, pair.response);
+    setRandomState(startState);
+    reference::Generator generator{randomState()};
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const std::string expected = reference::learnedReply(pairs, messages[i], generator);
+        ASSERT_EQ(bot.learnedReply(messages[i]), expected) << describe(i, messages[i]);
+        ASSERT_EQ(randomState(), generator.state) << describe(i, messages[i]);
+    }
+}
+
+// The candidate lists of the index, under each way of finding the words,
+// against the running best of the plain scan.
+void expectSameCandidates(const std::vector<LearnedPair>& pairs,
+                          const std::vector<std::string>& messages) {
+    for (auto strategy : {LearnedIndex::Strategy::Pieces, LearnedIndex::Strategy::WordScan,
+                          LearnedIndex::Strategy::Automatic}) {
+        LearnedIndex index;
+        index.setStrategy(strategy);
+        index.update(pairs);
+        std::vector<std::uint32_t> found;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            std::int64_t best = 0;
+            const std::vector<std::size_t> expected =
+                reference::candidates(pairs, messages[i], best);
+            std::int64_t fastBest = 0;
+            index.bestPairs(messages[i], found, fastBest);
+            ASSERT_EQ(std::vector<std::size_t>(found.begin(), found.end()), expected)
+                << describe(i, messages[i]) << " strategy " << static_cast<int>(strategy);
+            if (!expected.empty()) {
+                ASSERT_EQ(fastBest, best) << describe(i, messages[i]);
+            }
+        }
+    }
+}
+
+// A vocabulary whose words meet at their edges: words inside longer words,
+// punctuation and high bytes glued to words, capitals, repeated short words.
+const std::vector<std::string>& vocabulary() {
+    static const std::vector<std::string> words = {
+        "cat",
+        "concat",
+        "cat!",
+        "!cat",
+        "Cat",
+        "CAT",
+        "ha",
+        "haha",
+        "ha!",
+        "hi",
+        "this",
+        "hint",
+        "oh,",
+        "hi?",
+        "?",
+        "!!",
+        "...",
+        "-",
+        "_",
+        "a_b",
+        "a",
+        "i",
+        "I",
+        "na",
+        "na\xEF",
+        "\xEFna",
+        "\xC3\xA9t\xC3\xA9",
+        "caf\xC3\xA9",
+        "x1",
+        "1x",
+        "42",
+        "4",
+        "well,",
+        "yes.",
+        "(yes)",
+        "it's",
+        "don't",
+        "http://x.example/a?b=c",
+        "the",
+        "then",
+    };
+    return words;
+}
+
+std::string pick(std::mt19937& rng, const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+}
+
+// Words joined by white space of every kind, or glued by punctuation.
+std::string generatedText(std::mt19937& rng, std::size_t maxWords) {
+    static const std::vector<std::string> separators = {" ",    " ",    " ", "  ", "\t", "\r\n",
+                                                        "\x0b", "\x0c", ",", "",   "!"};
+    const std::size_t count = std::uniform_int_distribution<std::size_t>(0, maxWords)(rng);
+    std::string text;
+    if (rng() % 8 == 0)
+        text += pick(rng, separators);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += pick(rng, separators);
+        text += pick(rng, vocabulary());
+    }
+    if (rng() % 8 == 0)
+        text += pick(rng, separators);
+    return text;
+}
+
+std::vector<LearnedPair> generatedPairs(std::mt19937& rng, std::size_t count) {
+    std::vector<LearnedPair> pairs;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string message = generatedText(rng, 6);
+        if (rng() % 20 == 0)
+            message = std::string(1 + rng() % 4, ' ');  // white space only: no words
+        if (message.empty())
+            message = pick(rng, vocabulary());
+        // Several pairs share one message with different responses.
+        if (i > 0 && rng() % 10 == 0)
+            message = pairs[rng() % i].message;
+        pairs.push_back(LearnedPair{message, "reply " + std::to_string(i) + "\r\n"});
+    }
+    return pairs;
+}
+
+// Cleaned incoming messages: lower-case like the composition's cleaning, so
+// stored words with capitals can only match through their lower-case words.
+std::vector<std::string> generatedMessages(std::mt19937& rng, const std::vector<LearnedPair>& pairs,
+                                           std::size_t count) {
+    std::vector<std::string> messages = {"", " ", "\xEF", "zzz qqq"};
+    std::string longMessage;
+    for (int i = 0; i < 3000; ++i)
+        longMessage += pick(rng, vocabulary()) + (i % 7 ? " " : "");
+    messages.push_back(longMessage);
+    messages.push_back(std::string(20000, '!'));
+    messages.push_back(std::string(5000, '.') + " cat " + std::string(5000, '?'));
+    while (messages.size() < count) {
+        std::string message;
+        switch (rng() % 4) {
+            case 0:
+                message = pairs[rng() % pairs.size()].message;
+                break;
+            case 1:
+                message = generatedText(rng, 3);
+                break;
+            default:
+                message = generatedText(rng, 10);
+                break;
+        }
+        if (rng() % 2)
+            toLowerAscii(message);
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+// Messages from the real logs: stored lines, answers, lines that share no
+// word, cut and joined lines, empty and long ones.
+std::vector<std::string> realMessages(std::mt19937& rng, const std::vector<LearnedPair>& pairs,
+                                      std::size_t count) {
+    std::vector<std::string> messages = {"", "qwxz vbnm", "zzzzzzzzzzzzzzzzzzzz"};
+    std::string longMessage;
+    for (int i = 0; i < 200; ++i)
+        longMessage += pairs[rng() % pairs.size()].message + " ";
+    messages.push_back(longMessage);
+    while (messages.size() < count) {
+        const LearnedPair& pair = pairs[rng() % pairs.size()];
+        std::string message;
+        switch (rng() % 4) {
+            case 0:
+                message = pair.message;
+                break;
+            case 1:
+                message = pair.response.substr(0, pair.response.find('\r'));
+                break;
+            case 2:
+                message = pair.message.substr(0, pair.message.size() / 2);
+                break;
+            default:
+                message = pair.message + " " + pairs[rng() % pairs.size()].message;
+                break;
+        }
+        toLowerAscii(message);
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+TEST(SelectionDifferential, RealLogsGiveTheSameChoices) {
+    const std::vector<LearnedPair> pairs = realLogPairs();
+    ASSERT_GT(pairs.size(), 1000u) << "real logs under " << PARLEY_DATA_DIR;
+    std::mt19937 rng(7);
+    const std::vector<std::string> messages = realMessages(rng, pairs, 3000);
+    expectSameChoices(pairs, messages);
+    expectSameCandidates(pairs, std::vector<std::string>(messages.begin(), messages.begin() + 300));
+}
+
+TEST(SelectionDifferential, GeneratedDatabasesGiveTheSameChoices) {
+    for (std::size_t size : {1u, 3u, 40u, 600u, 3000u}) {
+        SCOPED_TRACE("database of " + std::to_string(size) + " pairs");
+        std::mt19937 rng(static_cast<std::uint32_t>(size));
+        const std::vector<LearnedPair> pairs = generatedPairs(rng, size);
+        const std::vector<std::string> messages = generatedMessages(rng, pairs, 1500);
+        expectSameChoices(pairs, messages);
+        expectSameCandidates(pairs, messages);
+    }
+}
+
+// More than 32767 tied candidates: the draws switch to r x 32768 + 32767.
+TEST(SelectionDifferential, VeryManyTiesGiveTheSameChoices) {
+    std::vector<LearnedPair> pairs;
+    for (int i = 0; i < 33000; ++i)
+        pairs.push_back(LearnedPair{i % 3 ? "same words" : "words same", std::to_string(i)});
+    expectSameChoices(pairs, {"same words", "words", "xxxxxxxxxx", "same words"});
+}
+
+// The generator state `steps` draws before `state`.
+std::uint32_t stateBefore(std::uint32_t state, int steps) {
+    std::uint32_t inverse = 214013u;  // of the multiplier, modulo 2^32 (Newton)
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 214013u * inverse;
+    for (int i = 0; i < steps; ++i)
+        state = (state - 2531011u) * inverse;
+    return state;
+}
+
+// With 32768 candidates the last draw (k + 1 = 32768) is the first one widened:
+// a raw 0 there would bring the last candidate to the front, the widened value
+// 32767 does not.
+TEST(SelectionDifferential, FirstWidenedDrawGivesTheSameChoice) {
+    std::vector<LearnedPair> pairs;
+    for (int i = 0; i < 32768; ++i)
+        pairs.push_back(LearnedPair{"tie", std::to_string(i)});
+    const std::uint32_t lastDrawGivesZero = stateBefore(0x80000000u, 32767);
+    expectSameChoices(pairs, {"tie"}, lastDrawGivesZero);
+}
+
+// The index follows the database as it grows and after it is cleared.
+TEST(SelectionDifferential, IndexKeepsInStepWithTheDatabase) {
+    std::mt19937 rng(99);
+    const std::vector<LearnedPair> pairs = generatedPairs(rng, 400);
+    const std::vector<std::string> messages = generatedMessages(rng, pairs, 200);
+    Bot bot;
+    setRandomState(1);
+    reference::Generator generator{1};
+    std::vector<LearnedPair> stored;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i == 250) {
+            bot.clearLearned();
+            stored.clear();
+        }
+        bot.addLearned(pairs[i].message, pairs[i].response);
+        stored.push_back(pairs[i]);
+        const std::string& message = messages[i % messages.size()];
+        ASSERT_EQ(bot.learnedReply(message), reference::learnedReply(stored, message, generator))
+            << describe(i, message) << " after " << stored.size() << " pairs";
+        ASSERT_EQ(randomState(), generator.state) << describe(i, message);
+    }
+}
+
+}  // namespace

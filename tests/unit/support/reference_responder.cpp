@@ -1,0 +1,162 @@
+#include "support/reference_responder.h"
+
+#include <fstream>
+#include <utility>
+
+namespace reference {
+namespace {
+
+bool isWordByte(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isBlank(char c) {
+    return c == 9 || c == 10 || c == 11 || c == 12 || c == 13 || c == 32;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> result;
+    std::string current;
+    for (char c : text) {
+        if (isBlank(c)) {
+            if (!current.empty())
+                result.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        result.push_back(current);
+    return result;
+}
+
+void lower(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+}
+
+// "[stamp] Name: text" or "Name: text"; an unclosed '[' gives nothing.
+void splitLine(const std::string& line, std::string& speaker, std::string& text) {
+    speaker.clear();
+    text.clear();
+    std::size_t start = 0;
+    if (!line.empty() && line[0] == '[') {
+        const std::size_t close = line.find(']');
+        if (close == std::string::npos)
+            return;
+        start = close + 2;
+        if (start >= line.size())
+            return;
+    }
+    const std::size_t colon = line.find(':', start);
+    if (colon == std::string::npos)
+        return;
+    if (colon > start)
+        speaker = line.substr(start, colon - start);
+    if (colon + 2 < line.size())
+        text = line.substr(colon + 2);
+    if (speaker.find('*') != std::string::npos || speaker.find('(') != std::string::npos) {
+        speaker.clear();
+        text.clear();
+    }
+}
+
+}  // namespace
+
+int Generator::draw() {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) % 32768u);
+}
+
+std::int32_t countMatchedWords(const std::string& text, const std::string& phrase) {
+    std::int32_t matched = 0;
+    for (const std::string& word : words(phrase)) {
+        const std::size_t p = text.find(word);
+        if (p == std::string::npos)
+            continue;
+        const bool before = p == 0 || !isWordByte(text[p - 1]);
+        const bool after = p + word.size() == text.size() || !isWordByte(text[p + word.size()]);
+        if (before && after)
+            ++matched;
+    }
+    return matched;
+}
+
+std::vector<std::size_t> candidates(const std::vector<LearnedPair>& learned,
+                                    const std::string& message, std::int64_t& best) {
+    best = 0;
+    std::vector<std::size_t> list;
+    for (std::size_t i = 0; i < learned.size(); ++i) {
+        const std::int64_t m = countMatchedWords(message, learned[i].message);
+        const std::int64_t a = static_cast<std::int64_t>(message.size());
+        const std::int64_t b = static_cast<std::int64_t>(learned[i].message.size());
+        const std::int64_t score = 10 * m - (a > b ? a - b : b - a);
+        if (score > best) {
+            list.clear();
+            list.push_back(i);
+            best = score;
+        } else if (score == best) {
+            list.push_back(i);
+        }
+    }
+    return list;
+}
+
+std::string learnedReply(const std::vector<LearnedPair>& learned, const std::string& message,
+                         Generator& generator) {
+    if (learned.empty())
+        return "";
+    std::int64_t best = 0;
+    std::vector<std::string> list;
+    for (std::size_t i : candidates(learned, message, best))
+        list.push_back(learned[i].response);
+    if (list.empty())
+        return "";
+    for (std::size_t k = 1; k < list.size(); ++k) {
+        std::uint32_t r = static_cast<std::uint32_t>(generator.draw());
+        if (k + 1 > 32767)
+            r = r * 32768u + 32767u;
+        const std::size_t j = r % (k + 1);
+        std::swap(list[k], list[j]);
+    }
+    return list[0];
+}
+
+std::vector<LearnedPair> ingestLogFile(const std::string& path, std::string contact) {
+    std::vector<LearnedPair> pairs;
+    lower(contact);
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return pairs;
+    bool contactHasSpoken = false;
+    std::string message;
+    std::string response;
+    std::string line;
+    std::string speaker;
+    std::string text;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 2047)
+            break;
+        splitLine(line, speaker, text);
+        lower(speaker);
+        if (speaker.empty() || text.empty())
+            continue;
+        if (speaker == contact) {
+            if (!message.empty() && !response.empty())
+                pairs.push_back(LearnedPair{message, response});
+            contactHasSpoken = true;
+            message = text;
+            response.clear();
+        } else if (contactHasSpoken) {
+            response += text + "\r\n";
+        }
+    }
+    return pairs;
+}
+
+}  // namespace reference

@@ -1,0 +1,40 @@
+// The responder's learned-reply selection and log-file reading written the
+// plain way, step by step as the behaviour is defined: every pair scored with a
+// split and one substring search per word, a candidate list of copies and a
+// real shuffle, and a log file read line by line with std::getline. The
+// differential tests hold the engine's fast paths to these results, and the
+// benchmarks time them side by side. Nothing here shares code with the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/match_mode.h"
+
+namespace reference {
+
+// The generator of the responder, kept apart from the engine's so that a test
+// can compare the two states after each choice.
+struct Generator {
+    std::uint32_t state = 1;
+    int draw();
+};
+
+// Words of `phrase` whose first occurrence in `text` stands as a whole word.
+std::int32_t countMatchedWords(const std::string& text, const std::string& phrase);
+
+// Indices of the candidates of the running best over every pair, in stored
+// order; `best` gets the final running best (starting at 0).
+std::vector<std::size_t> candidates(const std::vector<LearnedPair>& learned,
+                                    const std::string& message, std::int64_t& best);
+
+// The whole selection: scan, shuffle of response copies, first entry.
+std::string learnedReply(const std::vector<LearnedPair>& learned, const std::string& message,
+                         Generator& generator);
+
+// The pairs one log file gives for `contact` (the file name without ".log"),
+// reading the file with std::getline; nothing when it cannot be opened.
+std::vector<LearnedPair> ingestLogFile(const std::string& path, std::string contact);
+
+}  // namespace reference
