@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/bot.h"
+#include "engine/random.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct SplitCase {
+    std::string text;
+    Lines lines;
+};
+
+TEST(SplitLines, CutsAtEveryCrLfOnly) {
+    const std::vector<SplitCase> cases = {
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\n", {"a"}},
+        {"\r\na", {"", "a"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"", {}},
+        {"\r\n", {""}},
+        {"a\rb\nc", {"a\rb\nc"}},
+        {"a\n\r\nb\r", {"a\n", "b\r"}},
+    };
+    for (const SplitCase& c : cases) {
+        Lines lines = {"stale"};
+        splitLines(c.text, lines);
+        EXPECT_EQ(lines, c.lines) << "text '" << c.text << "'";
+    }
+}
+
+struct TriggerCase {
+    std::string message;
+    Lines replies;
+};
+
+TEST(Respond, TriggerWordsAnswerWhateverTheSwitches) {
+    const std::string first = std::string("hey, check out ") + maker::kWebHost;
+    const std::vector<TriggerCase> cases = {
+        {"tarvolen", {first}},
+        {"TARVOLEN", {first}},
+        {"<b>tarvolen</b>", {first}},
+        {"quentarlow", {"yorl is a wicked genius"}},
+        {"TarvolenVOQ", {maker::kPluginPage}},
+        {"tarvolen!", {}},
+        {"tarvolen voq", {}},
+        {" tarvolen", {}},
+    };
+    for (const TriggerCase& c : cases) {
+        const Bot bot;  // both sources of replies off
+        EXPECT_EQ(bot.respond("pal", c.message), c.replies) << "message '" << c.message << "'";
+    }
+}
+
+TEST(Respond, TriggersComeBeforeRulesAndAreDecorated) {
+    Bot bot;
+    bot.setUseSetResponses(true);
+    bot.storeSetResponse("quentarlow", "rule", ExactPhrase);
+    bot.setPrependText("[");
+    bot.setAppendText("]");
+    EXPECT_EQ(bot.respond("pal", "quentarlow"), Lines{"[yorl is a wicked genius]"});
+}
+
+TEST(Respond, SetResponseWithNameAndDecoration) {
+    Bot bot;
+    bot.setUseSetResponses(true);
+    bot.setUseLogs(true);
+    bot.addLearned("hello", "learned\r\n");
+    bot.storeSetResponse("hello", "Hi %n\r\n/me waves\r\n\r\nHow are you?", AnyWords);
+    bot.setPrependText("<< ");
+    bot.setAppendText(" >>");
+    EXPECT_EQ(bot.respond("pal42", "<i>HELLO</i> there"),
+              (Lines{"<< Hi pal42 >>", "/me waves", "", "<< How are you? >>"}));
+}
+
+TEST(Respond, NameIsFilledInSetResponsesOnly) {
+    Bot bot;
+    bot.setUseSetResponses(true);
+    bot.setUseLogs(true);
+    bot.storeSetResponse("rule", "to %n", ExactPhrase);
+    bot.addLearned("learned", "to %n\r\n");
+    bot.setPrependText("%n: ");
+    EXPECT_EQ(bot.respond("pal", "rule"), Lines{"%n: to pal"});
+    EXPECT_EQ(bot.respond("pal", "learned"), Lines{"%n: to %n"});
+}
+
+TEST(Respond, NameHoldingThePlaceholderEnds) {
+    Bot bot;
+    bot.setUseSetResponses(true);
+    bot.storeSetResponse("hi", "hi %n and %n", ExactPhrase);
+    EXPECT_EQ(bot.respond("%n", "hi"), Lines{"hi %n and %n"});
+    EXPECT_EQ(bot.respond("a%nb", "hi"), Lines{"hi a%nb and a%nb"});
+}
+
+TEST(Respond, LineBreaksInsideDecorationStayInsideEachMessage) {
+    Bot bot;
+    bot.setUseSetResponses(true);
+    bot.storeSetResponse("hi", "a\r\nb", ExactPhrase);
+    bot.setPrependText("x\r\n");
+    EXPECT_EQ(bot.respond("pal", "hi"), (Lines{"x\r\na", "x\r\nb"}));
+}
+
+struct SourceCase {
+    const char* what;
+    bool useSetResponses;
+    bool useLogs;
+    std::string message;
+    Lines replies;
+};
+
+TEST(Respond, SourcesInOrder) {
+    const std::vector<SourceCase> cases = {
+        {"a matching rule answers, the logs are not asked", true, true, "hello", {"rule"}},
+        {"no rule matches: the logs answer", true, true, "good bye", {"see you", "soon"}},
+        {"rules off: the logs answer", false, true, "hello", {"learned hello"}},
+        {"both off: nothing", false, false, "hello", {}},
+        {"logs off, no rule: nothing", true, false, "good bye", {}},
+        {"only tags: nothing", true, true, "<br>", {}},
+        {"capitals are lowered before matching", true, true, "HELLO", {"rule"}},
+    };
+    for (const SourceCase& c : cases) {
+        Bot bot;
+        bot.setUseSetResponses(c.useSetResponses);
+        bot.setUseLogs(c.useLogs);
+        bot.storeSetResponse("hello", "rule", ExactPhrase);
+        bot.addLearned("hello", "learned hello\r\n");
+        bot.addLearned("good bye", "see you\r\nsoon\r\n");
+        setRandomState(1);
+        EXPECT_EQ(bot.respond("pal", c.message), c.replies) << c.what;
+    }
+}
+
+}  // namespace
