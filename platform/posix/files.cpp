@@ -1,0 +1,164 @@
+// Files and folders on POSIX, behaving as the Win32 calls do where the portable
+// code can tell: backslashes are directory separators, a search pattern's last
+// part is matched without regard to case, and a search gives "." and ".." first
+// (when the pattern takes them) and then the names in byte order, so that runs
+// repeat whatever order the file system keeps.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kReadBlockSize = 1 << 16;
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// Windows wildcards: '*' any run of characters, '?' any one; case ignored.
+bool matchesPattern(const char* name, const char* pattern) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || (*pattern && lowerAscii(*pattern) == lowerAscii(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+bool isDotEntry(const std::string& name) {
+    return name == "." || name == "..";
+}
+
+// "." and ".." before every other name, the rest in byte order.
+bool searchOrder(const std::string& a, const std::string& b) {
+    if (isDotEntry(a) != isDotEntry(b))
+        return isDotEntry(a);
+    return a < b;
+}
+
+int openForReading(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool syncFile(const std::string& nativeName, int flags) {
+    const int fd = ::open(nativeName.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+std::string parentFolder(const std::string& nativeName) {
+    const std::size_t slash = nativeName.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : nativeName.substr(0, slash);
+}
+
+}  // namespace
+
+struct DirectorySearch::State {
+    std::vector<std::string> names;
+    std::size_t next = 0;
+};
+
+DirectorySearch::DirectorySearch(const std::string& pattern) : state_(new State) {
+    const std::string native = nativePath(pattern);
+    const std::size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
+    std::string mask = slash == std::string::npos ? native : native.substr(slash + 1);
+    if (mask == "*.*")
+        mask = "*";  // Windows reads "*.*" as every name
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (matchesPattern(entry->d_name, mask.c_str()))
+            state_->names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(state_->names.begin(), state_->names.end(), searchOrder);
+}
+
+DirectorySearch::~DirectorySearch() = default;
+
+bool DirectorySearch::next(std::string& name) {
+    if (state_->next >= state_->names.size())
+        return false;
+    name = state_->names[state_->next++];
+    return true;
+}
+
+bool readFile(const std::string& path, std::string& contents) {
+    contents.clear();
+    const int fd = openForReading(path);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::vector<char> block(kReadBlockSize);
+    while (ok) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n > 0) {
+            contents.append(block.data(), static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        contents.clear();
+    return ok;
+}
+
+bool replaceFile(const std::string& source, const std::string& target) {
+    const std::string from = nativePath(source);
+    const std::string to = nativePath(target);
+    // The new contents must be on disk before the name points at them, or a
+    // crash right after the rename could leave an empty file under the old name.
+    if (!syncFile(from, O_RDONLY))
+        return false;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    syncFile(parentFolder(to), O_RDONLY | O_DIRECTORY);  // makes the rename itself durable
+    return true;
+}
+
+bool deleteFile(const std::string& path) {
+    return ::unlink(nativePath(path).c_str()) == 0;
+}
+
+std::string nativePath(const std::string& path) {
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
+}  // namespace platform

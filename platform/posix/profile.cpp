@@ -1,0 +1,236 @@
+// Profile (INI) files on POSIX, with the rules of the Win32 profile functions as
+// Wine implements them, so that a settings file means the same on both systems:
+//
+//   - Lines end at CR or LF. White space (9-13, 32 and ^Z, 26) is trimmed around
+//     every line, around a key's name and around its value; blank lines vanish.
+//   - "[name]" opens a section; text after the last ']' is ignored. A line that
+//     starts with '[' but has no ']' is an ordinary line. Lines before the first
+//     section belong to a section with an empty name.
+//   - "name=value" splits at the first '='; a line without '=' (a ';' comment
+//     among them) is a key without a value, which reads as missing.
+//   - Section and key names compare without regard to case, after trimming the
+//     name asked for; the first section and the first key of a name win.
+//   - A value between matching quotes ("..." or '...', two characters at least)
+//     loses them, with the quirk of Wine's cut when the buffer ends near the
+//     closing quote; a fallback loses its trailing blanks.
+//   - Writing rewrites the whole file: sections as "[name]" and keys as
+//     "name=value" lines ending CR LF, in the order read, a new key at the end
+//     of its section, a new section at the end of the file. Writing a value
+//     equal to the stored one leaves the file alone.
+#include "platform/profile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+struct Entry {
+    std::string name;
+    std::optional<std::string> value;  // none for a line without '='
+};
+
+struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+};
+
+using Profile = std::vector<Section>;
+
+bool isProfileSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
+}
+
+std::string trim(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isProfileSpace(text[begin]))
+        ++begin;
+    while (end > begin && isProfileSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// Lower case in the ANSI code page (1252): ASCII, the accented letters
+// 0xC0-0xDE except 0xD7, and the four letters of 0x8A-0x9F that have a pair.
+unsigned char foldCase(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return static_cast<unsigned char>(c + 32);
+    switch (c) {
+        case 0x8A:
+        case 0x8C:
+        case 0x8E:
+            return static_cast<unsigned char>(c + 16);
+        case 0x9F:
+            return 0xFF;
+        default:
+            return c;
+    }
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldCase(static_cast<unsigned char>(a[i])) !=
+            foldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
+
+Profile parseProfile(const std::string& text) {
+    Profile profile(1);  // the nameless section of lines before the first header
+    std::size_t pos = text.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0 ? kUtf8Bom.size() : 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = trim(text.substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty())
+            continue;
+        const std::size_t close = line.rfind(']');
+        if (line[0] == '[' && close != std::string::npos) {
+            profile.push_back(Section{trim(line.substr(1, close - 1)), {}});
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            profile.back().entries.push_back(Entry{line, std::nullopt});
+        } else {
+            profile.back().entries.push_back(
+                Entry{trim(line.substr(0, equals)), trim(line.substr(equals + 1))});
+        }
+    }
+    return profile;
+}
+
+std::string formatProfile(const Profile& profile) {
+    std::string text;
+    for (const Section& section : profile) {
+        if (!section.name.empty())
+            text += "[" + section.name + "]\r\n";
+        for (const Entry& entry : section.entries) {
+            text += entry.name;
+            if (entry.value)
+                text += "=" + *entry.value;
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+Section* findSection(Profile& profile, const std::string& name) {
+    const std::string wanted = trim(name);
+    for (Section& section : profile) {
+        if (sameName(section.name, wanted))
+            return &section;
+    }
+    return nullptr;
+}
+
+Entry* findEntry(Section& section, const std::string& name) {
+    const std::string wanted = trim(name);
+    for (Entry& entry : section.entries) {
+        if (sameName(entry.name, wanted))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// A stored value as the caller's buffer receives it. Quotes are stripped the
+// way Wine does it: the opening quote is skipped, the rest is cut to the
+// buffer, and the last character is dropped only when the cut kept the whole
+// rest, so a buffer one byte short of the closing quote loses a real character.
+std::string storedValue(const std::string& value, std::size_t bufferSize) {
+    const std::size_t room = bufferSize - 1;
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+        std::string rest = value.substr(1);
+        const bool whole = bufferSize >= rest.size();
+        rest.resize(std::min(rest.size(), room));
+        if (whole && !rest.empty())
+            rest.pop_back();
+        return rest;
+    }
+    return value.substr(0, room);
+}
+
+// The fallback as the caller's buffer receives it: trailing blanks go, but
+// never its first character.
+std::string fallbackValue(const std::string& fallback, std::size_t bufferSize) {
+    std::size_t end = fallback.size();
+    while (end > 1 && fallback[end - 1] == ' ')
+        --end;
+    return fallback.substr(0, std::min(end, bufferSize - 1));
+}
+
+bool writeWhole(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            ok = false;
+        }
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+std::string readProfileString(const std::string& path, const std::string& section,
+                              const std::string& key, const std::string& fallback,
+                              std::size_t bufferSize) {
+    if (bufferSize == 0)
+        return std::string();
+    std::string text;
+    if (readFile(path, text)) {
+        Profile profile = parseProfile(text);
+        if (Section* found = findSection(profile, section)) {
+            Entry* entry = findEntry(*found, key);
+            if (entry && entry->value)
+                return storedValue(*entry->value, bufferSize);
+        }
+    }
+    return fallbackValue(fallback, bufferSize);
+}
+
+bool writeProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    std::string text;
+    Profile profile = readFile(path, text) ? parseProfile(text) : Profile(1);
+    Section* target = findSection(profile, section);
+    if (!target) {
+        profile.push_back(Section{trim(section), {}});
+        target = &profile.back();
+    }
+    const std::string stored = trim(value);
+    Entry* entry = findEntry(*target, key);
+    if (entry && entry->value == stored)
+        return true;
+    if (entry) {
+        entry->value = stored;
+    } else {
+        target->entries.push_back(Entry{trim(key), stored});
+    }
+    return writeWhole(nativePath(path), formatProfile(profile));
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// Files and folders through the Win32 API.
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr DWORD kReadBlockSize = 1 << 16;
+
+// The profile functions keep parsed files in a cache; three null arguments
+// make them drop a file's entry, so that the next read sees what is on disk
+// now rather than what they last wrote under that name.
+void forgetCachedProfile(const std::string& path) {
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
+}
+
+}  // namespace
+
+struct DirectorySearch::State {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAA found{};
+    bool pending = false;  // `found` holds an entry not yet handed out
+};
+
+DirectorySearch::DirectorySearch(const std::string& pattern) : state_(new State) {
+    state_->handle = FindFirstFileA(pattern.c_str(), &state_->found);
+    state_->pending = state_->handle != INVALID_HANDLE_VALUE;
+}
+
+DirectorySearch::~DirectorySearch() {
+    if (state_->handle != INVALID_HANDLE_VALUE)
+        FindClose(state_->handle);
+}
+
+bool DirectorySearch::next(std::string& name) {
+    if (!state_->pending)
+        return false;
+    name = state_->found.cFileName;
+    state_->pending = FindNextFileA(state_->handle, &state_->found) != FALSE;
+    return true;
+}
+
+bool readFile(const std::string& path, std::string& contents) {
+    contents.clear();
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::vector<char> block(kReadBlockSize);
+    bool ok = true;
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file, block.data(), kReadBlockSize, &read, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (read == 0)
+            break;
+        contents.append(block.data(), read);
+    }
+    CloseHandle(file);
+    if (!ok)
+        contents.clear();
+    return ok;
+}
+
+bool replaceFile(const std::string& source, const std::string& target) {
+    const bool moved = MoveFileExA(source.c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    if (moved) {
+        forgetCachedProfile(source);
+        forgetCachedProfile(target);
+    }
+    return moved;
+}
+
+bool deleteFile(const std::string& path) {
+    const bool deleted = DeleteFileA(path.c_str()) != FALSE;
+    if (deleted)
+        forgetCachedProfile(path);
+    return deleted;
+}
+
+std::string nativePath(const std::string& path) {
+    return path;
+}
+
+}  // namespace platform

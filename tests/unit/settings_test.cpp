@@ -1,0 +1,372 @@
+// The settings file on real files: its defaults, parsing, escaping, the rule
+// list, the saved layout, and a save that cannot lose the previous file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/bot.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+const char kFileName[] = "tarvolenvoq.ini";
+
+std::string fileBytes(const std::string& path) {
+    std::string contents;
+    platform::readFile(path, contents);
+    return contents;
+}
+
+// A Bot loaded from a folder whose settings file holds `contents`.
+struct Loaded {
+    explicit Loaded(const std::string& contents) {
+        folder.writeFile(kFileName, contents);
+        bot.loadSettings(folder.path());
+    }
+    TempFolder folder;
+    Bot bot;
+};
+
+std::string describeRules(const Bot& bot) {
+    std::string text;
+    for (const auto& [key, rule] : bot.setResponses())
+        text += "{" + key + "|" + rule.message + "|" + rule.response + "|" +
+                std::to_string(rule.mode) + "}";
+    return text;
+}
+
+TEST(Settings, MissingFileGivesTheDefaults) {
+    TempFolder folder;
+    Bot bot;
+    bot.loadSettings(folder.path());
+    EXPECT_FALSE(bot.useLogs());
+    EXPECT_FALSE(bot.useSetResponses());
+    EXPECT_FALSE(bot.loadOnStart());
+    EXPECT_EQ(bot.prependText(), "");
+    EXPECT_EQ(bot.appendText(), "");
+    EXPECT_EQ(bot.responseCount(), 0);
+    EXPECT_EQ(bot.curseCount(), 0);
+    EXPECT_EQ(bot.replyDelay(), 2000u);
+    EXPECT_EQ(bot.logFolders(), "0");
+    EXPECT_TRUE(bot.setResponses().empty());
+    EXPECT_EQ(bot.settingsPath(), folder.path() + "\\tarvolenvoq.ini");
+}
+
+TEST(Settings, ParsesSwitchesAndNumbers) {
+    struct Case {
+        const char* key;
+        const char* value;  // nullptr: no such line
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Use Logs", "1", "1"},
+        {"Use Logs", "01", "0"},
+        {"Use Logs", "yes", "0"},
+        {"Use Logs", "", "0"},
+        {"Use Logs", "2", "0"},
+        {"Load On Start", "1", "1"},
+        {"Use Set Responses", "1", "1"},
+        {"Delay", "abc", "5000"},
+        {"Delay", "250ms", "250"},
+        {"Delay", nullptr, "2000"},
+        {"Delay", "", "5000"},
+        {"Delay", "\t 42", "42"},
+        {"Delay", "+7", "7"},
+        {"Delay", "-5", "5000"},
+        {"Delay", "0", "0"},
+        {"Delay", "4294967295", "4294967295"},
+        {"Delay", "99999999999", "4294967295"},
+        {"Response Count", "12abc", "12"},
+        {"Response Count", "-12", "-12"},
+        {"Response Count", "abc", "0"},
+        {"Response Count", "- 3", "0"},
+        {"Response Count", "99999999999", "2147483647"},
+        {"Curse Count", "-99999999999", "-2147483648"},
+        {"Curse Count", "007", "7"},
+    };
+    for (const Case& c : cases) {
+        std::string file = "[Tarvolen]\r\n";
+        if (c.value)
+            file += std::string(c.key) + "=" + c.value + "\r\n";
+        Loaded loaded(file);
+        const Bot& bot = loaded.bot;
+        const std::string key = c.key;
+        std::string got;
+        if (key == "Use Logs")
+            got = bot.useLogs() ? "1" : "0";
+        if (key == "Load On Start")
+            got = bot.loadOnStart() ? "1" : "0";
+        if (key == "Use Set Responses")
+            got = bot.useSetResponses() ? "1" : "0";
+        if (key == "Delay")
+            got = std::to_string(bot.replyDelay());
+        if (key == "Response Count")
+            got = std::to_string(bot.responseCount());
+        if (key == "Curse Count")
+            got = std::to_string(bot.curseCount());
+        EXPECT_EQ(got, c.expected) << c.key << "=" << (c.value ? c.value : "(missing)");
+    }
+}
+
+TEST(Settings, UnescapesLineBreaksOfTextsButNotFolders) {
+    Loaded loaded(
+        "[Tarvolen]\r\nPrepend Text=Hi\\r\\n\r\nAppend Text=a\\r\\nb\\n\\r\r\nFolder=C:\\r\\n\r\n");
+    EXPECT_EQ(loaded.bot.prependText(), "Hi\r\n");
+    EXPECT_EQ(loaded.bot.appendText(), "a\r\nb\\n\\r");
+    EXPECT_EQ(loaded.bot.logFolders(), "C:\\r\\n");
+}
+
+TEST(Settings, CutsLongValuesTo2047Bytes) {
+    const std::string value(3000, 'x');
+    Loaded loaded("[Tarvolen]\r\nFolder=" + value + "\r\n[Set Responses]\r\nmessage0=" + value +
+                  "\r\nresponse0=" + value + "\r\n");
+    EXPECT_EQ(loaded.bot.logFolders(), value.substr(0, 2047));
+    ASSERT_EQ(loaded.bot.setResponses().size(), 1u);
+    EXPECT_EQ(loaded.bot.setResponses().begin()->second.response, value.substr(0, 2047));
+}
+
+TEST(Settings, LoadsRulesUpToTheFirstMissingOrEmptyMessage) {
+    const struct {
+        const char* what;
+        std::string rules;
+        std::string expected;
+    } cases[] = {
+        {"gap after message1",
+         "message0=a\r\nresponse0=ra\r\nexact0=1\r\nmessage1=b\r\nresponse1=rb\r\n"
+         "message3=d\r\nresponse3=rd\r\n",
+         "{a|a|ra|1}{b|b|rb|0}"},
+        {"empty message1",
+         "message0=a\r\nresponse0=ra\r\nmessage1=\r\nresponse1=rb\r\nmessage2=c\r\n", "{a|a|ra|0}"},
+        {"same message twice: the later wins",
+         "message0=x\r\nresponse0=first\r\nexact0=2\r\nmessage1=x\r\nresponse1=second\r\nexact1="
+         "3\r\n",
+         "{x|x|second|3}"},
+        {"no checks: empty response, any mode, bad mode",
+         "message0=a\r\nexact0=7\r\nmessage1=b\r\nresponse1=r\\r\\nr\r\nexact1=any\r\n"
+         "message2=c\r\nresponse2=r\r\nexact2=-1\r\n",
+         "{a|a||7}{b|b|r\r\nr|0}{c|c|r|-1}"},
+        {"message not unescaped", "message0=a\\r\\nb\r\nresponse0=r\r\n",
+         "{a\\r\\nb|a\\r\\nb|r|0}"},
+        {"no message0", "message1=a\r\nresponse1=r\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        Loaded loaded("[Set Responses]\r\n" + c.rules);
+        EXPECT_EQ(describeRules(loaded.bot), c.expected) << c.what << ": " << c.rules;
+    }
+}
+
+const char kFullFile[] =
+    "[Tarvolen]\r\n"
+    "Use Logs=1\r\n"
+    "Load On Start=1\r\n"
+    "Use Set Responses=1\r\n"
+    "Response Count=-7\r\n"
+    "Append Text= :)\\r\\nbye\r\n"
+    "Prepend Text=Hi\\r\\n\r\n"
+    "Curse Count=-2147483648\r\n"
+    "Delay=250\r\n"
+    "Folder=C:\\logs\\a;D:\\b c\r\n"
+    "[Set Responses]\r\n"
+    "message0=a=b\r\n"
+    "response0=x=y\\r\\nline two\r\n"
+    "exact0=7\r\n"
+    "message1=hello there\r\n"
+    "response1=hi %n\r\n"
+    "exact1=3\r\n"
+    "message2=z\r\n"
+    "response2=\r\n"
+    "exact2=-4\r\n";
+
+void expectSameSettings(const Bot& a, const Bot& b) {
+    EXPECT_EQ(a.useLogs(), b.useLogs());
+    EXPECT_EQ(a.loadOnStart(), b.loadOnStart());
+    EXPECT_EQ(a.useSetResponses(), b.useSetResponses());
+    EXPECT_EQ(a.responseCount(), b.responseCount());
+    EXPECT_EQ(a.curseCount(), b.curseCount());
+    EXPECT_EQ(a.replyDelay(), b.replyDelay());
+    EXPECT_EQ(a.appendText(), b.appendText());
+    EXPECT_EQ(a.prependText(), b.prependText());
+    EXPECT_EQ(a.logFolders(), b.logFolders());
+    EXPECT_EQ(describeRules(a), describeRules(b));
+}
+
+TEST(Settings, SaveWritesEveryKeyInOrderAndLoadsBackUnchanged) {
+    Loaded first(kFullFile);
+    const Bot& bot = first.bot;
+    EXPECT_EQ(bot.responseCount(), -7);
+    EXPECT_EQ(bot.curseCount(), -2147483647 - 1);
+    EXPECT_EQ(bot.appendText(), ":)\r\nbye") << "the leading blank is lost to the INI format";
+    EXPECT_EQ(bot.prependText(), "Hi\r\n");
+    EXPECT_EQ(describeRules(bot),
+              "{a=b|a=b|x=y\r\nline two|7}{hello there|hello there|hi %n|3}{z|z||-4}");
+
+    first.bot.saveSettings();
+    EXPECT_EQ(fileBytes(bot.settingsPath()),
+              "[Tarvolen]\r\n"
+              "Use Logs=1\r\n"
+              "Load On Start=1\r\n"
+              "Use Set Responses=1\r\n"
+              "Response Count=-7\r\n"
+              "Append Text=:)\\r\\nbye\r\n"
+              "Prepend Text=Hi\\r\\n\r\n"
+              "Curse Count=-2147483648\r\n"
+              "Delay=250\r\n"
+              "Folder=C:\\logs\\a;D:\\b c\r\n"
+              "[Set Responses]\r\n"
+              "message0=a=b\r\n"
+              "response0=x=y\\r\\nline two\r\n"
+              "exact0=7\r\n"
+              "message1=hello there\r\n"
+              "response1=hi %n\r\n"
+              "exact1=3\r\n"
+              "message2=z\r\n"
+              "response2=\r\n"
+              "exact2=-4\r\n");
+    std::string leftover;
+    EXPECT_FALSE(platform::readFile(bot.settingsPath() + ".new", leftover))
+        << "temporary file left";
+
+    Bot second;
+    second.loadSettings(first.folder.path());
+    expectSameSettings(second, bot);
+}
+
+TEST(Settings, SavesDefaultsAndRulesInKeyOrder) {
+    TempFolder folder;
+    Bot bot;
+    bot.loadSettings(folder.path());
+    for (int i = 0; i < 7; ++i)
+        bot.countResponse();
+    bot.setPrependText("typed \\r\\n here");  // the four characters, typed
+    bot.storeSetResponse("b", "rb", 1);
+    bot.storeSetResponse("a", "ra\r\n", 0);
+    bot.storeSetResponse("c", "rc", 2);
+    bot.saveSettings();
+    EXPECT_EQ(
+        fileBytes(bot.settingsPath()),
+        "[Tarvolen]\r\nUse Logs=0\r\nLoad On Start=0\r\nUse Set Responses=0\r\n"
+        "Response Count=7\r\nAppend Text=\r\nPrepend Text=typed \\r\\n here\r\nCurse Count=0\r\n"
+        "Delay=2000\r\nFolder=0\r\n"
+        "[Set Responses]\r\nmessage0=a\r\nresponse0=ra\\r\\n\r\nexact0=0\r\n"
+        "message1=b\r\nresponse1=rb\r\nexact1=1\r\nmessage2=c\r\nresponse2=rc\r\nexact2=2\r\n");
+
+    Bot reloaded;
+    reloaded.loadSettings(folder.path());
+    EXPECT_EQ(reloaded.prependText(), "typed \r\n here")
+        << "typed escapes come back as a line break";
+    EXPECT_EQ(describeRules(reloaded), "{a|a|ra\r\n|0}{b|b|rb|1}{c|c|rc|2}");
+}
+
+TEST(Settings, SaveWritesTheFileAfresh) {
+    Loaded loaded(
+        "[Tarvolen]\r\nUse Logs=1\r\nHand Added=1\r\n[Mine]\r\nx=1\r\n"
+        "[Set Responses]\r\nmessage0=a\r\nresponse0=r\r\nmessage1=b\r\nresponse1=r\r\n");
+    loaded.bot.removeSetResponse("b");
+    loaded.bot.saveSettings();
+    const std::string saved = fileBytes(loaded.bot.settingsPath());
+    EXPECT_EQ(saved.find("Hand Added"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("[Mine]"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("message1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nmessage0=a\r\n"), std::string::npos) << saved;
+}
+
+TEST(Settings, NoRulesMeansNoRuleSection) {
+    TempFolder folder;
+    Bot bot;
+    bot.loadSettings(folder.path());
+    bot.saveSettings();
+    EXPECT_EQ(fileBytes(bot.settingsPath()).find("Set Responses]"), std::string::npos);
+}
+
+// What the INI format keeps of a rule through a save and a load. The profile
+// functions trim blanks around values and strip one pair of enclosing quotes,
+// so some texts come back changed; line breaks survive through the escaping.
+TEST(Settings, RoundTripOfAwkwardRuleTexts) {
+    const struct {
+        const char* message;
+        const char* response;
+        const char* messageBack;
+        const char* responseBack;
+    } cases[] = {
+        {"a=b", "c=d", "a=b", "c=d"},
+        {";not a comment", "[not a section]", ";not a comment", "[not a section]"},
+        {"two  blanks inside", "tab\there", "two  blanks inside", "tab\there"},
+        {"  leading", "trailing  ", "leading", "trailing"},
+        {"\"quoted\"", "'quoted'", "quoted", "quoted"},
+        {"crlf", "one\r\ntwo\r\n", "crlf", "one\r\ntwo\r\n"},
+        {"ansi \xE9\xFF", "\x80\x9D", "ansi \xE9\xFF", "\x80\x9D"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        Bot bot;
+        bot.loadSettings(folder.path());
+        ASSERT_TRUE(bot.storeSetResponse(c.message, c.response, 1)) << c.message;
+        bot.saveSettings();
+        Bot back;
+        back.loadSettings(folder.path());
+        EXPECT_EQ(describeRules(back), std::string("{") + c.messageBack + "|" + c.messageBack +
+                                           "|" + c.responseBack + "|1}")
+            << "[" << c.message << "] -> [" << c.response << "]";
+    }
+}
+
+TEST(Settings, BlankRuleDoesNotHideTheRulesAfterIt) {
+    // A phrase of blanks reads back empty and would end the list on the next
+    // load, losing every rule after it; such a rule is not written.
+    TempFolder folder;
+    Bot bot;
+    bot.loadSettings(folder.path());
+    bot.storeSetResponse(" ", "blank", 0);
+    bot.storeSetResponse("a", "ra", 0);
+    bot.storeSetResponse("b", "rb", 0);
+    bot.saveSettings();
+    Bot back;
+    back.loadSettings(folder.path());
+    EXPECT_EQ(describeRules(back), "{a|a|ra|0}{b|b|rb|0}");
+}
+
+TEST(Settings, InterruptedSaveLeavesThePreviousFileWhole) {
+    // A crash during a save leaves at most a half-written temporary file beside
+    // the settings; the settings themselves are still the previous ones, and the
+    // next save does not pick up the leftover's keys.
+    Loaded loaded("[Tarvolen]\r\nUse Logs=1\r\nDelay=300\r\n");
+    const std::string path = loaded.bot.settingsPath();
+    const std::string previous = fileBytes(path);
+    loaded.folder.writeFile(std::string(kFileName) + ".new",
+                            "[Tarvolen]\r\nUse Logs=0\r\nLeftover=1\r\n[Set Res");
+
+    Bot afterCrash;
+    afterCrash.loadSettings(loaded.folder.path());
+    EXPECT_TRUE(afterCrash.useLogs());
+    EXPECT_EQ(afterCrash.replyDelay(), 300u);
+    EXPECT_EQ(fileBytes(path), previous);
+
+    afterCrash.saveSettings();
+    const std::string saved = fileBytes(path);
+    EXPECT_EQ(saved.find("Leftover"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Delay=300\r\n"), std::string::npos) << saved;
+}
+
+TEST(Settings, UnwritableTemporaryFileLeavesTheOldFileUntouched) {
+    Loaded loaded("[Tarvolen]\r\nUse Logs=1\r\nMine=kept\r\n");
+    const std::string path = loaded.bot.settingsPath();
+    const std::string previous = fileBytes(path);
+    loaded.folder.makeFolder(std::string(kFileName) + ".new");  // a folder where the file would go
+    loaded.bot.setUseLogs(false);
+    loaded.bot.saveSettings();
+    EXPECT_EQ(fileBytes(path), previous);
+}
+
+TEST(Settings, StatusText) {
+    Bot bot;
+    for (int i = 0; i < 12; ++i)
+        bot.addLearned("m", "r\r\n");
+    EXPECT_EQ(bot.statusText(),
+              "The VOQ database contains 12 responses.\nThe bot has responded 0 times.");
+    Loaded loaded("[Tarvolen]\r\nResponse Count=-3\r\n");
+    EXPECT_EQ(loaded.bot.statusText(),
+              "The VOQ database contains 0 responses.\nThe bot has responded -3 times.");
+}
+
+}  // namespace
