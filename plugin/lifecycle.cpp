@@ -51,13 +51,24 @@ void deleteBitmap(HBITMAP& bitmap) {
     }
 }
 
-void registerAlias() {
+// Registration and unregistration share the record; unregistering names the
+// identifier and gives neither text nor callback.
+int sendEditAliasRecord(const char* request, std::int32_t aliasId, const char* alias,
+                        HostCallback callback) {
     EditAliasRecord record = {};
     record.size = sizeof record;
-    record.aliasId = 0;
-    record.alias = kAlias;
-    record.callback = onAliasEvent;
-    editAliasId = sendToHost("editAliasRegister", &record);
+    record.aliasId = aliasId;
+    record.alias = alias;
+    record.callback = callback;
+    return sendToHost(request, &record);
+}
+
+int sendBroadcastRecord(const char* request, std::int32_t id, HostCallback callback) {
+    BroadcastRecord record = {};
+    record.size = sizeof record;
+    record.broadcastId = id;
+    record.callback = callback;
+    return sendToHost(request, &record);
 }
 
 void requestContacts() {
@@ -69,22 +80,6 @@ void requestContacts() {
     sendToHost("contactlistEnumerate", &record);
 }
 
-void enableBroadcast() {
-    BroadcastRecord record = {};
-    record.size = sizeof record;
-    record.broadcastId = 0;
-    record.callback = onMessageBroadcast;
-    broadcastId = sendToHost("messageBroadcastEnable", &record);
-}
-
-void unregisterAlias() {
-    EditAliasRecord record = {};
-    record.size = sizeof record;
-    record.aliasId = editAliasId;
-    sendToHost("editAliasUnregister", &record);
-    editAliasId = -1;
-}
-
 void unregisterKeyboardAlias() {
     KeyboardAliasRecord record = {};
     record.size = sizeof record;
@@ -93,17 +88,9 @@ void unregisterKeyboardAlias() {
     keyboardAliasId = -1;
 }
 
-void disableBroadcast() {
-    BroadcastRecord record = {};
-    record.size = sizeof record;
-    record.broadcastId = broadcastId;
-    sendToHost("messageBroadcastDisable", &record);
-    broadcastId = -1;
-}
-
 void destroyBot() {
     // A Bot that never read a settings file ("load" without a directory) has
-    // none to write: saving would create one with its initial values.
+    // none to write.
     if (!bot->settingsPath().empty()) {
         bot->saveSettings();
     }
@@ -151,7 +138,7 @@ void startPlugin() {
     }
     announcePrefsPage();
     if (editAliasId == -1) {
-        registerAlias();
+        editAliasId = sendEditAliasRecord("editAliasRegister", 0, kAlias, onAliasEvent);
     }
     // The toggle entries show the Bot's switches; without a Bot there is
     // nothing for them to show or switch.
@@ -160,7 +147,7 @@ void startPlugin() {
     }
     requestContacts();
     if (broadcastId == -1) {
-        enableBroadcast();
+        broadcastId = sendBroadcastRecord("messageBroadcastEnable", 0, onMessageBroadcast);
     }
 }
 
@@ -168,10 +155,13 @@ void stopPlugin() {
     if (hostSend == nullptr) {
         return;
     }
+    // Sent whatever the identifiers hold, -1 included.
     removeContactListSection();
-    unregisterAlias();
+    sendEditAliasRecord("editAliasUnregister", editAliasId, nullptr, nullptr);
+    editAliasId = -1;
     unregisterKeyboardAlias();
-    disableBroadcast();
+    sendBroadcastRecord("messageBroadcastDisable", broadcastId, nullptr);
+    broadcastId = -1;
 }
 
 void unloadPlugin() {
