@@ -77,31 +77,39 @@ TEST(Respond, SetResponseWithNameAndDecoration) {
               (Lines{"<< Hi pal42 >>", "/me waves", "", "<< How are you? >>"}));
 }
 
-TEST(Respond, NameIsFilledInSetResponsesOnly) {
+struct RuleCase {
+    const char* what;
+    std::string response;
+    std::string contact;
+    std::string prependText;
+    Lines replies;
+};
+
+TEST(Respond, RuleResponsesGetTheNameThenTheirDecoration) {
+    const std::vector<RuleCase> cases = {
+        {"the name goes in the response only", "to %n", "pal", "%n: ", {"%n: to pal"}},
+        {"a name holding the placeholder ends", "hi %n and %n", "%n", "", {"hi %n and %n"}},
+        {"a name around the placeholder", "hi %n and %n", "a%nb", "", {"hi a%nb and a%nb"}},
+        {"a line break in the decoration stays in each message",
+         "a\r\nb",
+         "pal",
+         "x\r\n",
+         {"x\r\na", "x\r\nb"}},
+    };
+    for (const RuleCase& c : cases) {
+        Bot bot;
+        bot.setUseSetResponses(true);
+        bot.storeSetResponse("hi", c.response, ExactPhrase);
+        bot.setPrependText(c.prependText);
+        EXPECT_EQ(bot.respond(c.contact, "hi"), c.replies) << c.what;
+    }
+}
+
+TEST(Respond, LearnedRepliesKeepThePlaceholder) {
     Bot bot;
-    bot.setUseSetResponses(true);
     bot.setUseLogs(true);
-    bot.storeSetResponse("rule", "to %n", ExactPhrase);
     bot.addLearned("learned", "to %n\r\n");
-    bot.setPrependText("%n: ");
-    EXPECT_EQ(bot.respond("pal", "rule"), Lines{"%n: to pal"});
-    EXPECT_EQ(bot.respond("pal", "learned"), Lines{"%n: to %n"});
-}
-
-TEST(Respond, NameHoldingThePlaceholderEnds) {
-    Bot bot;
-    bot.setUseSetResponses(true);
-    bot.storeSetResponse("hi", "hi %n and %n", ExactPhrase);
-    EXPECT_EQ(bot.respond("%n", "hi"), Lines{"hi %n and %n"});
-    EXPECT_EQ(bot.respond("a%nb", "hi"), Lines{"hi a%nb and a%nb"});
-}
-
-TEST(Respond, LineBreaksInsideDecorationStayInsideEachMessage) {
-    Bot bot;
-    bot.setUseSetResponses(true);
-    bot.storeSetResponse("hi", "a\r\nb", ExactPhrase);
-    bot.setPrependText("x\r\n");
-    EXPECT_EQ(bot.respond("pal", "hi"), (Lines{"x\r\na", "x\r\nb"}));
+    EXPECT_EQ(bot.respond("pal", "learned"), Lines{"to %n"});
 }
 
 struct SourceCase {

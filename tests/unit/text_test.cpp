@@ -103,20 +103,12 @@ TEST(ReplaceAll, ReplacesEveryOccurrence) {
         {"%%nn", "%n", "%", "%%"},
         {"%%n", "%n", "n", "n"},
         {"xaa", "xa", "ax", "aax"},
-    };
-    for (const ReplaceCase& c : cases) {
-        EXPECT_EQ(replaceAll(c.text, c.search, c.replacement), c.expected)
-            << "text " << visible(c.text) << ", search " << visible(c.search) << ", replacement "
-            << visible(c.replacement);
-    }
-}
-
-TEST(ReplaceAll, ReplacementHoldingTheSearchTextEnds) {
-    // A contact may be named with the placeholder itself; the text is then
-    // replaced left to right once.
-    const std::vector<ReplaceCase> cases = {
-        {"hi %n", "%n", "%n", "hi %n"},     {"hi %n, %n!", "%n", "x%ny", "hi x%ny, x%ny!"},
-        {"%n%n", "%n", "%n%n", "%n%n%n%n"}, {"%%nn", "%n", "%%nn", "%%%nnn"},
+        // A replacement that holds the search text (a contact named with the
+        // placeholder itself): the text is replaced left to right once.
+        {"hi %n", "%n", "%n", "hi %n"},
+        {"hi %n, %n!", "%n", "x%ny", "hi x%ny, x%ny!"},
+        {"%n%n", "%n", "%n%n", "%n%n%n%n"},
+        {"%%nn", "%n", "%%nn", "%%%nnn"},
         {"aaa", "a", "aa", "aaaaaa"},
     };
     for (const ReplaceCase& c : cases) {
