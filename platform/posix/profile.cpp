@@ -8,14 +8,16 @@
 //     section belong to a section with an empty name.
 //   - "name=value" splits at the first '='; a line without '=' (a ';' comment
 //     among them) is a key without a value, which reads as missing.
-//   - Section and key names compare without regard to case, after trimming the
-//     name asked for; the first section and the first key of a name win.
+//   - Section and key names compare without regard to ASCII case, after
+//     trimming the name asked for; the first section and the first key of a name win.
 //   - A value between matching quotes ("..." or '...', two characters at least)
 //     loses them, with the quirk of Wine's cut when the buffer ends near the
 //     closing quote; a fallback loses its trailing blanks.
 //   - Writing rewrites the whole file: sections as "[name]" and keys as
 //     "name=value" lines ending CR LF, in the order read, a new key at the end
-//     of its section, a new section at the end of the file. Writing a value
+//     of its section, a new section at the end of the file. A written value,
+//     and the name of a new key or section, lose their leading white space
+//     only (the trailing one goes when the file is next read). Writing a value
 //     equal to the stored one leaves the file alone.
 #include "platform/profile.h"
 
@@ -48,6 +50,13 @@ bool isProfileSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
 }
 
+std::string trimLeft(const std::string& text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && isProfileSpace(text[begin]))
+        ++begin;
+    return text.substr(begin);
+}
+
 std::string trim(const std::string& text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -58,23 +67,10 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-// Lower case in the ANSI code page (1252): ASCII, the accented letters
-// 0xC0-0xDE except 0xD7, and the four letters of 0x8A-0x9F that have a pair.
+// Only ASCII letters fold: Wine's profile functions compare accented letters
+// of the ANSI code page as different.
 unsigned char foldCase(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return static_cast<unsigned char>(c + 32);
-    switch (c) {
-        case 0x8A:
-        case 0x8C:
-        case 0x8E:
-            return static_cast<unsigned char>(c + 16);
-        case 0x9F:
-            return 0xFF;
-        default:
-            return c;
-    }
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -218,17 +214,17 @@ bool writeProfileString(const std::string& path, const std::string& section, con
     Profile profile = readFile(path, text) ? parseProfile(text) : Profile(1);
     Section* target = findSection(profile, section);
     if (!target) {
-        profile.push_back(Section{trim(section), {}});
+        profile.push_back(Section{trimLeft(section), {}});
         target = &profile.back();
     }
-    const std::string stored = trim(value);
+    const std::string stored = trimLeft(value);
     Entry* entry = findEntry(*target, key);
     if (entry && entry->value == stored)
         return true;
     if (entry) {
         entry->value = stored;
     } else {
-        target->entries.push_back(Entry{trim(key), stored});
+        target->entries.push_back(Entry{trimLeft(key), stored});
     }
     return writeWhole(nativePath(path), formatProfile(profile));
 }
