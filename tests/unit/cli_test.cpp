@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "engine/random.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -89,22 +90,14 @@ class ScopedCurrentPath {
 // A fresh folder per test for settings files and log folders.
 class CompanionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() / (std::string("parley-cli-") + info->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        setRandomState(1);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { setRandomState(1); }
 
     std::string write(const std::string& relative, const std::string& contents) {
-        const fs::path path = root_ / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << contents;
-        return path.string();
+        return folder_.writeFile(relative, contents);
     }
-    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+    std::string path(const std::string& relative) const {
+        return (fs::path(folder_.path()) / relative).string();
+    }
 
     static CompanionOptions samples() {
         CompanionOptions options;
@@ -128,7 +121,7 @@ class CompanionTest : public ::testing::Test {
                      "Owl: later\r\n");
     }
 
-    fs::path root_;
+    TempFolder folder_;
 };
 
 TEST_F(CompanionTest, ReplyAnswersFromTheSampleSettingsAndLogs) {
