@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -121,11 +122,17 @@ bool readFile(const std::string& path, std::string& contents) {
         return false;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::vector<char> block(kReadBlockSize);
+    // Read straight into the text, sized from the file; keep reading in blocks
+    // should the file have grown meanwhile.
+    std::size_t size = 0;
+    if (ok)
+        contents.resize(static_cast<std::size_t>(info.st_size) + 1);
     while (ok) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (size == contents.size())
+            contents.resize(size + kReadBlockSize);
+        const ssize_t n = ::read(fd, &contents[size], contents.size() - size);
         if (n > 0) {
-            contents.append(block.data(), static_cast<std::size_t>(n));
+            size += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
@@ -133,8 +140,7 @@ bool readFile(const std::string& path, std::string& contents) {
         }
     }
     ::close(fd);
-    if (!ok)
-        contents.clear();
+    contents.resize(ok ? size : 0);
     return ok;
 }
 

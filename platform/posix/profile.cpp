@@ -73,12 +73,18 @@ unsigned char foldCase(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
+// True when `stored` names `wanted` (already trimmed). A name written in this
+// process may still carry trailing white space, which the next read of the
+// file would trim; it is ignored here so that the cache answers as a re-read.
+bool sameName(const std::string& stored, const std::string& wanted) {
+    std::size_t length = stored.size();
+    while (length > 0 && isProfileSpace(stored[length - 1]))
+        --length;
+    if (length != wanted.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldCase(static_cast<unsigned char>(a[i])) !=
-            foldCase(static_cast<unsigned char>(b[i])))
+    for (std::size_t i = 0; i < length; ++i) {
+        if (foldCase(static_cast<unsigned char>(stored[i])) !=
+            foldCase(static_cast<unsigned char>(wanted[i])))
             return false;
     }
     return true;
@@ -189,6 +195,40 @@ bool writeWhole(const std::string& path, const std::string& text) {
     return ::close(fd) == 0 && ok;
 }
 
+// The last file read or written, parsed. Reading the settings asks for one key
+// at a time, and parsing the whole file for each would make loading a few
+// thousand rules take minutes. The file is still read every time and the parse
+// reused only when its bytes are the same, so an edit made behind our back is
+// always seen. Single-threaded, as every caller is.
+struct CachedProfile {
+    bool valid = false;
+    std::string path;
+    std::string bytes;
+    Profile profile;
+};
+
+CachedProfile& cachedProfile() {
+    static CachedProfile cache;
+    return cache;
+}
+
+// The parsed file at `path`, or null when it cannot be read.
+Profile* loadProfile(const std::string& path) {
+    CachedProfile& cache = cachedProfile();
+    std::string text;
+    if (!readFile(path, text)) {
+        cache.valid = false;
+        return nullptr;
+    }
+    if (!cache.valid || cache.path != path || cache.bytes != text) {
+        cache.profile = parseProfile(text);
+        cache.bytes = std::move(text);
+        cache.path = path;
+        cache.valid = true;
+    }
+    return &cache.profile;
+}
+
 }  // namespace
 
 std::string readProfileString(const std::string& path, const std::string& section,
@@ -196,13 +236,11 @@ std::string readProfileString(const std::string& path, const std::string& sectio
                               std::size_t bufferSize) {
     if (bufferSize == 0)
         return std::string();
-    std::string text;
-    if (readFile(path, text)) {
-        Profile profile = parseProfile(text);
-        if (Section* found = findSection(profile, section)) {
+    if (Profile* profile = loadProfile(path)) {
+        if (Section* found = findSection(*profile, section)) {
             Entry* entry = findEntry(*found, key);
             if (entry && entry->value)
-                return storedValue(*entry->value, bufferSize);
+                return storedValue(trim(*entry->value), bufferSize);
         }
     }
     return fallbackValue(fallback, bufferSize);
@@ -210,8 +248,13 @@ std::string readProfileString(const std::string& path, const std::string& sectio
 
 bool writeProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
-    std::string text;
-    Profile profile = readFile(path, text) ? parseProfile(text) : Profile(1);
+    CachedProfile& cache = cachedProfile();
+    if (!loadProfile(path)) {
+        cache.profile = Profile(1);
+        cache.path = path;
+    }
+    cache.valid = false;  // until the changed profile is on disk
+    Profile& profile = cache.profile;
     Section* target = findSection(profile, section);
     if (!target) {
         profile.push_back(Section{trimLeft(section), {}});
@@ -219,14 +262,21 @@ bool writeProfileString(const std::string& path, const std::string& section, con
     }
     const std::string stored = trimLeft(value);
     Entry* entry = findEntry(*target, key);
-    if (entry && entry->value == stored)
+    if (entry && entry->value == stored) {
+        cache.valid = true;
         return true;
+    }
     if (entry) {
         entry->value = stored;
     } else {
         target->entries.push_back(Entry{trimLeft(key), stored});
     }
-    return writeWhole(nativePath(path), formatProfile(profile));
+    std::string text = formatProfile(profile);
+    if (!writeWhole(nativePath(path), text))
+        return false;
+    cache.bytes = std::move(text);
+    cache.valid = true;
+    return true;
 }
 
 }  // namespace platform
