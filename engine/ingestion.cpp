@@ -134,8 +134,11 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
         return;
     ++ingestStats_.filesRead;
 
+    // The pending message is a view into the file's text and the pending
+    // response one buffer reused for every pair: a line costs no allocation,
+    // and a pair only the two texts it keeps.
     bool contactHasSpoken = false;
-    std::string pendingMessage;
+    std::string_view pendingMessage;
     std::string pendingResponse;
     const std::string_view all(contents);
     std::size_t at = 0;
@@ -152,11 +155,10 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
             continue;
         }
         if (isContact(parts.speaker, contact)) {
-            if (!pendingMessage.empty() && !pendingResponse.empty()) {
-                addLearned(pendingMessage, pendingResponse);
-            }
+            if (!pendingMessage.empty() && !pendingResponse.empty())
+                learned_.push_back(LearnedPair{std::string(pendingMessage), pendingResponse});
             contactHasSpoken = true;
-            pendingMessage.assign(parts.text);
+            pendingMessage = parts.text;
             pendingResponse.clear();
         } else if (contactHasSpoken) {
             // Every speaker other than the contact counts as the user.

@@ -68,19 +68,27 @@ void LearnedIndex::update(const std::vector<LearnedPair>& pairs) {
     }
     for (std::size_t i = pairCount(); i < pairs.size(); ++i)
         addPair(pairs[i].message);
-    matchCount_.resize(pairCount(), 0);
     seenStamp_.resize(words_.size(), stamp_);
+    matchedStamp_.resize(words_.size(), matchedQuery_);
 }
 
 void LearnedIndex::addPair(std::string_view message) {
     const std::uint32_t pair = static_cast<std::uint32_t>(pairCount());
-    pairLengths_.push_back(message.size());
     pairsOfLength_[message.size()].push_back(pair);
     // A word repeated in one message is listed once per occurrence: each one
     // counts as a match of its own.
-    forEachWord(message, [&](std::string_view word) {
-        pairsOfWord_[internWord(word, hashOf(word))].push_back(pair);
-    });
+    std::vector<std::uint32_t> ids;
+    forEachWord(message,
+                [&](std::string_view word) { ids.push_back(internWord(word, hashOf(word))); });
+    if (message.size() > std::numeric_limits<std::uint32_t>::max() ||
+        ids.size() > std::numeric_limits<std::uint16_t>::max()) {
+        pairs_.emplace_back();
+        outsize_.push_back(OutsizePair{pair, message.size(), std::move(ids)});
+        return;
+    }
+    pairs_.push_back(PairSlot{static_cast<std::uint32_t>(message.size()), 0, 0});
+    for (std::uint32_t id : ids)
+        pairsOfWord_[id].push_back(pair);
 }
 
 std::uint32_t LearnedIndex::internWord(std::string_view word, std::uint64_t hash) {
@@ -92,6 +100,7 @@ std::uint32_t LearnedIndex::internWord(std::string_view word, std::uint64_t hash
     const std::uint32_t id = static_cast<std::uint32_t>(words_.size());
     words_.emplace_back(word);
     pairsOfWord_.emplace_back();
+    addPrefixes(word);
     longestWord_ = std::max(longestWord_, word.size());
     const std::size_t mask = table_.size() - 1;
     std::size_t at = static_cast<std::size_t>(hash) & mask;
@@ -125,6 +134,65 @@ void LearnedIndex::growTable() {
         while (table_[at].word != kNoWord)
             at = (at + 1) & mask;
         table_[at] = slot;
+    }
+}
+
+namespace {
+// The part of a hash the prefix table keeps (never 0, the free mark), and the
+// slot it starts probing at.
+std::uint32_t prefixTag(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> 32) | 1u;
+}
+}  // namespace
+
+void LearnedIndex::addPrefixes(std::string_view word) {
+    std::uint64_t hash = kHashStart;
+    for (char c : word) {
+        hash = hashByte(hash, c);
+        if (isPrefix(hash))
+            continue;
+        if ((prefixCount_ + 1) * 2 > prefixes_.size())
+            growPrefixes();
+        const std::size_t mask = prefixes_.size() - 1;
+        std::size_t at = static_cast<std::size_t>(hash) & mask;
+        while (prefixes_[at] != 0)
+            at = (at + 1) & mask;
+        prefixes_[at] = prefixTag(hash);
+        ++prefixCount_;
+    }
+}
+
+bool LearnedIndex::isPrefix(std::uint64_t hash) const {
+    if (prefixes_.empty())
+        return false;
+    const std::size_t mask = prefixes_.size() - 1;
+    const std::uint32_t tag = prefixTag(hash);
+    for (std::size_t at = static_cast<std::size_t>(hash) & mask; prefixes_[at] != 0;
+         at = (at + 1) & mask) {
+        if (prefixes_[at] == tag)
+            return true;
+    }
+    return false;
+}
+
+// Slots keep only the high half of the hash, so the words' prefixes are hashed
+// again into the larger table.
+void LearnedIndex::growPrefixes() {
+    prefixes_.assign(std::max(kFirstTableSize, prefixes_.size() * 2), 0);
+    prefixCount_ = 0;
+    const std::size_t mask = prefixes_.size() - 1;
+    for (const std::string& word : words_) {
+        std::uint64_t hash = kHashStart;
+        for (char c : word) {
+            hash = hashByte(hash, c);
+            if (isPrefix(hash))
+                continue;
+            std::size_t at = static_cast<std::size_t>(hash) & mask;
+            while (prefixes_[at] != 0)
+                at = (at + 1) & mask;
+            prefixes_[at] = prefixTag(hash);
+            ++prefixCount_;
+        }
     }
 }
 
@@ -182,6 +250,8 @@ void LearnedIndex::matchByPieces(std::string_view message, std::vector<std::uint
         for (std::size_t end = begin; end < limit && !isWhiteSpace(message[end]);) {
             hash = hashByte(hash, message[end]);
             ++end;
+            if (!isPrefix(hash))
+                break;
             if (!freeAfter(message, end))
                 continue;
             const std::uint32_t id = findWord(message.substr(begin, end - begin), hash);
@@ -206,13 +276,61 @@ void LearnedIndex::matchByWordScan(std::string_view message,
     }
 }
 
-void LearnedIndex::countMatches(const std::vector<std::uint32_t>& ids) {
-    touched_.clear();
-    for (std::uint32_t id : ids) {
+// Each matched occurrence raises its pair's score by 10. The running highest
+// score and the pairs that hold it are kept as the counts grow: a pair's score
+// only rises, so it equals any value once at most, and a pair that rises above
+// the others restarts the list. At the end the list holds exactly the pairs
+// whose final score is the highest (unsorted).
+std::int64_t LearnedIndex::scoreMatchedPairs(std::size_t messageLength) {
+    if (++pairStamp_ == 0) {
+        for (PairSlot& slot : pairs_)
+            slot.stamp = 0;
+        pairStamp_ = 1;
+    }
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    for (std::uint32_t id : wordIds_) {
         for (std::uint32_t pair : pairsOfWord_[id]) {
-            if (matchCount_[pair]++ == 0)
-                touched_.push_back(pair);
+            PairSlot& slot = pairs_[pair];
+            if (slot.stamp != pairStamp_) {
+                slot.stamp = pairStamp_;
+                slot.matched = 0;
+            }
+            ++slot.matched;
+            const std::int64_t score =
+                kPointsPerWord * slot.matched - lengthDifference(messageLength, slot.length);
+            if (score > highest) {
+                highest = score;
+                candidates_.clear();
+            }
+            if (score == highest)
+                candidates_.push_back(pair);
         }
+    }
+    scoreOutsizePairs(messageLength, highest);
+    return highest;
+}
+
+void LearnedIndex::scoreOutsizePairs(std::size_t messageLength, std::int64_t& highest) {
+    if (outsize_.empty())
+        return;
+    if (++matchedQuery_ == 0) {
+        std::fill(matchedStamp_.begin(), matchedStamp_.end(), 0);
+        matchedQuery_ = 1;
+    }
+    for (std::uint32_t id : wordIds_)
+        matchedStamp_[id] = matchedQuery_;
+    for (const OutsizePair& outsize : outsize_) {
+        std::int64_t matched = 0;
+        for (std::uint32_t id : outsize.words)
+            matched += matchedStamp_[id] == matchedQuery_;
+        const std::int64_t score =
+            kPointsPerWord * matched - lengthDifference(messageLength, outsize.length);
+        if (score > highest) {
+            highest = score;
+            candidates_.clear();
+        }
+        if (score == highest)
+            candidates_.push_back(outsize.pair);
     }
 }
 
@@ -220,36 +338,30 @@ void LearnedIndex::countMatches(const std::vector<std::uint32_t>& ids) {
 // scores minus its length difference, so it reaches 0 only at the message's
 // own length. The running best of a full scan therefore ends with exactly the
 // pairs scoring the highest score, in stored order, which is what is gathered.
-void LearnedIndex::bestPairs(std::string_view message, std::vector<std::uint32_t>& candidates,
-                             std::int64_t& best) {
-    candidates.clear();
+const std::vector<std::uint32_t>& LearnedIndex::bestPairs(std::string_view message,
+                                                          std::int64_t& best) {
+    candidates_.clear();
     matchedWords(message, wordIds_);
-    countMatches(wordIds_);
-    const std::size_t size = message.size();
-    auto scoreOf = [&](std::uint32_t pair) {
-        return kPointsPerWord * matchCount_[pair] - lengthDifference(size, pairLengths_[pair]);
-    };
-    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
-    for (std::uint32_t pair : touched_)
-        highest = std::max(highest, scoreOf(pair));
-    const auto sameLength = pairsOfLength_.find(size);
-    if (sameLength != pairsOfLength_.end())
-        highest = std::max<std::int64_t>(highest, 0);
-    if (highest >= 0) {
-        for (std::uint32_t pair : touched_) {
-            if (scoreOf(pair) == highest)
-                candidates.push_back(pair);
-        }
-        // At 0, the pairs of the same length without a matched word tie too.
-        if (highest == 0 && sameLength != pairsOfLength_.end()) {
-            for (std::uint32_t pair : sameLength->second) {
-                if (matchCount_[pair] == 0)
-                    candidates.push_back(pair);
-            }
-        }
-        std::sort(candidates.begin(), candidates.end());
-        best = highest;
+    std::int64_t highest = scoreMatchedPairs(message.size());
+    // A pair of the message's own length scores 0 without a matched word and at
+    // least 10 with one: at 0 the whole group ties, untouched by any word.
+    const auto sameLength = pairsOfLength_.find(message.size());
+    const bool lengthTies = sameLength != pairsOfLength_.end();
+    if (lengthTies && highest < 0) {
+        highest = 0;
+        candidates_.clear();
     }
-    for (std::uint32_t pair : touched_)
-        matchCount_[pair] = 0;
+    if (highest < 0) {
+        candidates_.clear();
+        return candidates_;
+    }
+    std::sort(candidates_.begin(), candidates_.end());
+    if (highest == 0 && lengthTies) {
+        const std::size_t touchedTies = candidates_.size();
+        candidates_.insert(candidates_.end(), sameLength->second.begin(), sameLength->second.end());
+        std::inplace_merge(candidates_.begin(), candidates_.begin() + touchedTies,
+                           candidates_.end());
+    }
+    best = highest;
+    return candidates_;
 }

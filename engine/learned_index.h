@@ -34,7 +34,7 @@ class LearnedIndex {
     void update(const std::vector<LearnedPair>& pairs);
 
     // Number of pairs indexed.
-    std::size_t pairCount() const { return pairLengths_.size(); }
+    std::size_t pairCount() const { return pairs_.size(); }
 
     // The ids of the distinct stored words that `message` matches as whole words
     // (the first occurrence of the word stands between word boundaries), in no
@@ -46,8 +46,8 @@ class LearnedIndex {
     // whose score 10 x matched words - |length difference| equals the highest
     // score, when that is 0 or more; none otherwise. `best` gets that score
     // (unchanged when there is no candidate).
-    void bestPairs(std::string_view message, std::vector<std::uint32_t>& candidates,
-                   std::int64_t& best);
+    // The list is held here and stays valid until the next call.
+    const std::vector<std::uint32_t>& bestPairs(std::string_view message, std::int64_t& best);
 
     // How matchedWords finds the words. Automatic picks the cheaper of the two for
     // each message; both give the same result. Tests and benchmarks pin one.
@@ -59,10 +59,14 @@ class LearnedIndex {
     std::uint32_t internWord(std::string_view word, std::uint64_t hash);
     std::uint32_t findWord(std::string_view piece, std::uint64_t hash) const;
     void growTable();
+    void addPrefixes(std::string_view word);
+    bool isPrefix(std::uint64_t hash) const;
+    void growPrefixes();
     bool useWordScan(std::string_view message) const;
     void matchByPieces(std::string_view message, std::vector<std::uint32_t>& ids);
     void matchByWordScan(std::string_view message, std::vector<std::uint32_t>& ids) const;
-    void countMatches(const std::vector<std::uint32_t>& ids);
+    std::int64_t scoreMatchedPairs(std::size_t messageLength);
+    void scoreOutsizePairs(std::size_t messageLength, std::int64_t& highest);
 
     struct Slot {
         std::uint64_t hash = 0;
@@ -73,15 +77,40 @@ class LearnedIndex {
     std::vector<std::string> words_;
     std::vector<std::vector<std::uint32_t>> pairsOfWord_;
     std::vector<Slot> table_;  // open addressing, size a power of two, at most half full
+    // Hashes of every prefix of every stored word (the words included), by
+    // their high half, open addressing at most half full; 0 marks a free slot.
+    // Lets a piece of a message stop growing as soon as no stored word begins
+    // with it. A false hit only costs a lookup.
+    std::vector<std::uint32_t> prefixes_;
+    std::size_t prefixCount_ = 0;
     std::size_t longestWord_ = 0;
-    std::vector<std::size_t> pairLengths_;
+    // Per pair: its message length, and its matched words in the query whose
+    // stamp it carries (a count from an older query reads as 0).
+    // Eight bytes, so that the slots a message touches stay in cache.
+    struct PairSlot {
+        std::uint32_t length = 0;
+        std::uint16_t stamp = 0;
+        std::uint16_t matched = 0;
+    };
+    std::vector<PairSlot> pairs_;
+    // Pairs whose message does not fit a slot (4 GiB or more, or more than
+    // 65535 words): kept out of the word lists and scored from their own list
+    // of word ids on every query.
+    struct OutsizePair {
+        std::uint32_t pair;
+        std::size_t length;
+        std::vector<std::uint32_t> words;
+    };
+    std::vector<OutsizePair> outsize_;
+    std::vector<std::uint32_t> matchedStamp_;  // per word: query in which it matched
+    std::uint32_t matchedQuery_ = 0;
     std::unordered_map<std::size_t, std::vector<std::uint32_t>> pairsOfLength_;
     Strategy strategy_ = Strategy::Automatic;
 
     // Scratch of one query, kept to avoid allocating per message.
     std::vector<std::uint32_t> seenStamp_;  // per word: query in which it was decided
     std::uint32_t stamp_ = 0;
-    std::vector<std::uint32_t> matchCount_;  // per pair; zero outside a query
-    std::vector<std::uint32_t> touched_;     // pairs with a nonzero matchCount_
+    std::uint16_t pairStamp_ = 0;
     std::vector<std::uint32_t> wordIds_;
+    std::vector<std::uint32_t> candidates_;
 };

@@ -75,9 +75,8 @@ std::string Bot::learnedReply(const std::string& message) const {
     if (learned_.empty())
         return std::string();
     learnedIndex_.update(learned_);
-    std::vector<std::uint32_t> candidates;
     std::int64_t best = 0;
-    learnedIndex_.bestPairs(message, candidates, best);
+    const std::vector<std::uint32_t>& candidates = learnedIndex_.bestPairs(message, best);
     if (candidates.empty())
         return std::string();
     return learned_[candidates[shuffledFront(candidates.size())]].response;

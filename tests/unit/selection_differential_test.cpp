@@ -82,13 +82,12 @@ void expectSameCandidates(const std::vector<LearnedPair>& pairs,
         LearnedIndex index;
         index.setStrategy(strategy);
         index.update(pairs);
-        std::vector<std::uint32_t> found;
         for (std::size_t i = 0; i < messages.size(); ++i) {
             std::int64_t best = 0;
             const std::vector<std::size_t> expected =
                 reference::candidates(pairs, messages[i], best);
             std::int64_t fastBest = 0;
-            index.bestPairs(messages[i], found, fastBest);
+            const std::vector<std::uint32_t>& found = index.bestPairs(messages[i], fastBest);
             ASSERT_EQ(std::vector<std::size_t>(found.begin(), found.end()), expected)
                 << describe(i, messages[i]) << " strategy " << static_cast<int>(strategy);
             if (!expected.empty()) {

@@ -1,0 +1,148 @@
+// Ingestion of the real chat logs (Bot::ingestLogFile over every file) beside
+// reading the same files in large blocks and counting their lines, beside a
+// plain std::getline loop over them, and beside the plain reference reading.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <vector>
+
+#include "bench_data.h"
+#include "bench_runs.h"
+#include "engine/bot.h"
+#include "support/reference_responder.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 16;
+constexpr double kGoalOfReading = 0.40;
+constexpr double kGoalOfGetline = 4;
+
+// The two sets of files: the real logs as they are, and the large ones.
+struct FileSet {
+    const char* name;
+    const std::vector<LogFile>& (*files)();
+};
+const FileSet kSets[] = {{"real", &logFiles}, {"large", &largeLogFiles}};
+
+// The runs of one set, in report order.
+enum Run { kRead, kEngine, kGetline, kReference, kRunCount };
+const char* const kRunNames[kRunCount] = {"read_and_count_lines", "engine", "getline_loop",
+                                          "reference_getline_parse"};
+
+std::string benchmarkName(const FileSet& set, Run run) {
+    return std::string("ingestion/") + set.name + "/" + kRunNames[run];
+}
+
+std::uintmax_t totalBytes(const std::vector<LogFile>& files) {
+    std::uintmax_t total = 0;
+    for (const LogFile& file : files)
+        total += file.bytes;
+    return total;
+}
+
+void readAndCountLines(benchmark::State& state, const std::vector<LogFile>& files) {
+    std::vector<char> block(kReadBlock);
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        for (const LogFile& file : files) {
+            std::FILE* f = std::fopen(file.path.c_str(), "rb");
+            if (!f)
+                continue;
+            std::size_t n;
+            while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
+                lines += static_cast<std::size_t>(std::count(block.data(), block.data() + n, '\n'));
+            std::fclose(f);
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+void engineIngestion(benchmark::State& state, const std::vector<LogFile>& files) {
+    Bot bot;
+    for (auto _ : state) {
+        bot.clearLearned();
+        for (const LogFile& file : files)
+            bot.ingestLogFile(file.path, file.contact);
+        benchmark::DoNotOptimize(bot.learnedCount());
+    }
+}
+
+void getlineLoop(benchmark::State& state, const std::vector<LogFile>& files) {
+    std::string line;
+    for (auto _ : state) {
+        std::size_t lines = 0;
+        for (const LogFile& file : files) {
+            std::ifstream in(file.path, std::ios::binary);
+            while (std::getline(in, line))
+                ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+void referenceIngestion(benchmark::State& state, const std::vector<LogFile>& files) {
+    for (auto _ : state) {
+        std::size_t pairs = 0;
+        for (const LogFile& file : files)
+            pairs += reference::ingestLogFile(file.path, file.contact).size();
+        benchmark::DoNotOptimize(pairs);
+    }
+}
+
+void (*const kRunBodies[kRunCount])(benchmark::State&, const std::vector<LogFile>&) = {
+    &readAndCountLines, &engineIngestion, &getlineLoop, &referenceIngestion};
+
+void reportSet(const FileSet& set, const Results& results, std::ostream& out) {
+    double seconds[kRunCount];
+    for (int run = 0; run < kRunCount; ++run) {
+        const auto found = results.find(benchmarkName(set, static_cast<Run>(run)));
+        if (found == results.end())
+            return;
+        seconds[run] = found->second;
+    }
+    const std::vector<LogFile>& files = set.files();
+    const double megabytes = static_cast<double>(totalBytes(files)) / 1e6;
+    const double ofReading = seconds[kRead] / seconds[kEngine];
+    const double ofGetline = seconds[kGetline] / seconds[kEngine];
+    out << std::fixed << "Ingestion, " << set.name << " logs: " << files.size() << " files, "
+        << std::setprecision(2) << megabytes << " MB\n"
+        << std::setprecision(0) << "  reading and counting lines  " << megabytes / seconds[kRead]
+        << " MB/s\n"
+        << "  ingestion                   " << megabytes / seconds[kEngine] << " MB/s\n"
+        << "  std::getline loop           " << megabytes / seconds[kGetline] << " MB/s\n"
+        << "  plain getline ingestion     " << megabytes / seconds[kReference] << " MB/s\n"
+        << "  ingestion / reading         " << ofReading * 100 << " % (goal "
+        << kGoalOfReading * 100 << " %: " << (ofReading >= kGoalOfReading ? "met" : "NOT met")
+        << ")\n"
+        << std::setprecision(1) << "  ingestion / getline loop    " << ofGetline << " x (goal "
+        << kGoalOfGetline << " x: " << (ofGetline >= kGoalOfGetline ? "met" : "NOT met") << ")\n\n";
+}
+
+}  // namespace
+
+void registerIngestionBenchmarks() {
+    for (const FileSet& set : kSets) {
+        for (int run = 0; run < kRunCount; ++run) {
+            benchmark::RegisterBenchmark(benchmarkName(set, static_cast<Run>(run)).c_str(),
+                                         [&set, run](benchmark::State& state) {
+                                             const std::vector<LogFile>& files = set.files();
+                                             kRunBodies[run](state, files);
+                                             state.SetBytesProcessed(static_cast<std::int64_t>(
+                                                 state.iterations() * totalBytes(files)));
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
+        }
+    }
+}
+
+void reportIngestion(const Results& results, std::ostream& out) {
+    for (const FileSet& set : kSets)
+        reportSet(set, results, out);
+}
+
+}  // namespace bench

@@ -1,0 +1,97 @@
+// Ingestion of one log file against the plain reading (std::getline, a string
+// per line): the same pairs in the same order, on every real chat log and on
+// generated files full of the corners of the line format.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/bot.h"
+#include "support/reference_responder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Ingests `path` into a new Bot and compares its pairs with the plain reading.
+void expectSamePairs(const std::string& path, const std::string& contact) {
+    const std::vector<LearnedPair> expected = reference::ingestLogFile(path, contact);
+    Bot bot;
+    bot.ingestLogFile(path, contact);
+    const std::vector<LearnedPair>& actual = bot.learned();
+    ASSERT_EQ(actual.size(), expected.size()) << path << " as contact '" << contact << "'";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(actual[i].message, expected[i].message) << path << " pair " << i;
+        ASSERT_EQ(actual[i].response, expected[i].response) << path << " pair " << i;
+    }
+}
+
+TEST(IngestionDifferential, RealLogsGiveThePairsOfThePlainReading) {
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(PARLEY_DATA_DIR)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".log")
+            continue;
+        expectSamePairs(entry.path().string(), entry.path().stem().string());
+        ++files;
+    }
+    EXPECT_GT(files, 100u) << "real logs under " << PARLEY_DATA_DIR;
+}
+
+// One generated line: well-formed lines of the contact and of others, and the
+// shapes that must be skipped or cut.
+std::string generatedLine(std::mt19937& rng) {
+    static const std::vector<std::string> speakers = {
+        "Fox", "fox",    "FOX",  "Owl",   "Blue Fox", "fo x", "* Fox waves", "Fox (away)",
+        "",    "f\xEFx", "Fox:", "[Fox]", "Fox ",     "Me",   "Note (Fox)",  "fox*"};
+    static const std::vector<std::string> stamps = {
+        "[10:42] ", "[09:00]", "[", "[]", "[x] ", "", "", "(10:42) ", "[1:2:3] "};
+    static const std::vector<std::string> texts = {
+        "hello",      "meet at 5:30", "",       " ",      "a:b:c", "caf\xC3\xA9",
+        "x",          "<b>bold</b>",  "\t tab", "a\rb",   "::",    "[not a stamp]",
+        "ends in \r", "\x80\xFF",     "hi",     "so? ok!"};
+    static const std::vector<std::string> separators = {": ", ":", ":  ", ": ", ":\t", " : "};
+    auto pick = [&rng](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+    switch (rng() % 16) {
+        case 0:
+            return std::string(2047 - rng() % 2, 'a');  // at the limit
+        case 1:
+            return "Fox: " + std::string(2043 + rng() % 3, 'b');  // 2047 to 2049 bytes
+        case 2:
+            return std::string("Fox: nul\0byte", 13);
+        case 3:
+            return "";
+        default:
+            return pick(stamps) + pick(speakers) + pick(separators) + pick(texts);
+    }
+}
+
+std::string generatedFile(std::mt19937& rng) {
+    static const std::vector<std::string> lineEnds = {"\r\n", "\r\n", "\n", "\r\r\n", "\r"};
+    std::string contents;
+    const std::size_t lines = rng() % 60;
+    for (std::size_t i = 0; i < lines; ++i)
+        contents += generatedLine(rng) + lineEnds[rng() % lineEnds.size()];
+    if (rng() % 3 == 0)
+        contents += generatedLine(rng);  // no line end at the end of the file
+    return contents;
+}
+
+TEST(IngestionDifferential, GeneratedFilesGiveThePairsOfThePlainReading) {
+    TempFolder folder;
+    std::mt19937 rng(2024);
+    for (int i = 0; i < 400; ++i) {
+        const std::string path =
+            folder.writeFile("fox" + std::to_string(i) + ".log", generatedFile(rng));
+        expectSamePairs(path, i % 2 ? "Fox" : "fox");
+        if (HasFatalFailure())
+            return;
+    }
+    // A file that cannot be read gives nothing.
+    expectSamePairs(folder.path() + "/missing.log", "fox");
+}
+
+}  // namespace
