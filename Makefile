@@ -42,6 +42,14 @@ demo: native
 bench: native
 	@bash scripts/bench
 
+# The preference page as the host shows it, with the sample settings: docs/prefs-page.png.
+screenshot: win32
+	@bash scripts/screenshot
+
+# What a user installs: dist/parleymatic.zip.
+dist: win32
+	@bash scripts/dist
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
