@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/explain.h"
 #include "cli/options.h"
 
 namespace {
@@ -47,19 +48,29 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     addContactOption(*chat, options);
     chat->add_flag("--no-wait", options.noWait, "Print each reply without waiting");
 
+    CLI::App* explain = app.add_subcommand(
+        "explain", "Show which source answers one message and, for learned replies, why");
+    addBotOptions(*explain, options);
+    addContactOption(*explain, options);
+    explain->add_flag("--json", options.json, "One JSON object instead of text");
+    explain->add_option("MESSAGE", options.message, "The contact's message")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
     }
-    for (CLI::App* command : {reply, stats, chat}) {
+    for (CLI::App* command : {reply, stats, chat, explain}) {
         options.hasSettingsFile = options.hasSettingsFile || command->count("--settings") > 0;
         options.hasLogFolders = options.hasLogFolders || command->count("--logs") > 0;
     }
 
     if (reply->parsed()) {
         return replyCommand(options, out, err);
+    }
+    if (explain->parsed()) {
+        return explainCommand(options, out, err);
     }
     if (stats->parsed()) {
         return statsCommand(options, out, err);

@@ -23,4 +23,7 @@ struct CompanionOptions {
 
     // "chat": print each reply at once instead of waiting as the plug-in would.
     bool noWait = false;
+
+    // "explain": one JSON object instead of text for a person.
+    bool json = false;
 };

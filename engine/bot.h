@@ -112,6 +112,10 @@ class Bot {
     // The response of the first rule in key order that matches the cleaned
     // message, or "" when none matches (a matching rule may have "" itself).
     std::string matchSetResponse(const std::string& message) const;
+    // The first rule in key order that matches the cleaned message (the one
+    // whose response matchSetResponse gives), or null; valid until the rules
+    // change.
+    const SetResponse* firstMatchingRule(const std::string& message) const;
 
     // --- Composition -----------------------------------------------------------
     // The texts to send back for one incoming message, in sending order.
@@ -153,6 +157,11 @@ std::vector<std::string> splitFolderList(const std::string& list);
 void splitLogLine(const std::string& line, std::string& speaker, std::string& text);
 // Cuts at every CR LF; a final empty remainder gives no entry.
 void splitLines(const std::string& text, std::vector<std::string>& lines);
+// The fixed reply to a cleaned message that is one of the trigger words, or "".
+std::string triggerReply(const std::string& message);
+// Where the shuffle of a candidate list of `count` entries puts its front
+// entry: draws the count - 1 random values of the shuffle.
+std::size_t shuffledFront(std::size_t count);
 // Whole-word matcher: how many words of `phrase` occur in `text` as whole words
 // (only each word's first occurrence is examined); wordCount gets the number of
 // words in phrase.

@@ -11,6 +11,8 @@ constexpr const char* kLineBreak = "\r\n";
 constexpr std::size_t kLineBreakLength = 2;
 constexpr const char* kNamePlaceholder = "%n";
 
+}  // namespace
+
 // The three fixed replies, tried in this order against the whole message.
 std::string triggerReply(const std::string& message) {
     if (message == "tarvolen")
@@ -21,8 +23,6 @@ std::string triggerReply(const std::string& message) {
         return maker::kPluginPage;
     return std::string();
 }
-
-}  // namespace
 
 void splitLines(const std::string& text, std::vector<std::string>& lines) {
     lines.clear();

@@ -43,12 +43,17 @@ bool ruleMatches(const SetResponse& rule, const std::string& message) {
 
 }  // namespace
 
-std::string Bot::matchSetResponse(const std::string& message) const {
+const SetResponse* Bot::firstMatchingRule(const std::string& message) const {
     // Key order decides: the first rule that matches answers, whatever the
     // modes of later rules, even with an empty response.
     for (const auto& entry : setResponses_) {
         if (ruleMatches(entry.second, message))
-            return entry.second.response;
+            return &entry.second;
     }
-    return std::string();
+    return nullptr;
+}
+
+std::string Bot::matchSetResponse(const std::string& message) const {
+    const SetResponse* rule = firstMatchingRule(message);
+    return rule ? rule->response : std::string();
 }

@@ -1,0 +1,328 @@
+#include "cli/explain.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/bot_loader.h"
+#include "engine/bot.h"
+#include "engine/random.h"
+#include "engine/text.h"
+
+namespace {
+
+constexpr std::size_t kTopPairs = 5;
+constexpr std::int64_t kPointsPerWord = 10;
+
+enum class Source { Trigger, SetResponse, Learned, None };
+
+struct ScoredPair {
+    std::size_t index = 0;
+    std::vector<std::string> matchedWords;
+    std::int64_t lengthDifference = 0;
+    std::int64_t score = 0;
+};
+
+struct LearnedExplanation {
+    std::size_t pairCount = 0;
+    std::int64_t best = 0;                // meaningful when candidates > 0
+    std::vector<std::size_t> candidates;  // pairs scoring `best`, in stored order
+    std::size_t chosen = 0;               // the pair the shuffle puts in front
+    std::vector<ScoredPair> top;          // highest scores first, then stored order
+};
+
+struct Explanation {
+    std::string cleaned;
+    Source source = Source::None;
+    std::string trigger;
+    const SetResponse* rule = nullptr;
+    const SetResponse* emptyRule = nullptr;  // matched, but its response is empty
+    bool learnedConsulted = false;
+    LearnedExplanation learned;
+    std::string whyNone;
+    std::vector<std::string> replies;
+};
+
+// Each word of the stored message whose first occurrence in the cleaned
+// message stands as a whole word counts, repeated words each time.
+ScoredPair scorePair(const std::string& message, std::size_t index, const LearnedPair& pair) {
+    ScoredPair scored;
+    scored.index = index;
+    for (const std::string& word : splitWords(pair.message)) {
+        std::int32_t wordCount = 0;
+        if (countMatchedWords(message, word, wordCount) == 1)
+            scored.matchedWords.push_back(word);
+    }
+    const std::size_t a = message.size(), b = pair.message.size();
+    scored.lengthDifference = static_cast<std::int64_t>(a > b ? a - b : b - a);
+    scored.score = kPointsPerWord * static_cast<std::int64_t>(scored.matchedWords.size()) -
+                   scored.lengthDifference;
+    return scored;
+}
+
+// Scores every pair plainly (an explanation may take its time), finds the
+// tie at the best score and the pair the shuffle will pick. The generator is
+// put back, so that the reply that follows makes the very same draws.
+LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
+    LearnedExplanation learned;
+    const std::vector<LearnedPair>& pairs = bot.learned();
+    learned.pairCount = pairs.size();
+    std::vector<ScoredPair> scored;
+    scored.reserve(pairs.size());
+    std::int64_t best = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        scored.push_back(scorePair(message, i, pairs[i]));
+        best = std::max(best, scored.back().score);
+    }
+    for (const ScoredPair& pair : scored) {
+        if (pair.score == best)
+            learned.candidates.push_back(pair.index);
+    }
+    learned.best = best;
+    if (!learned.candidates.empty()) {
+        const std::uint32_t state = randomState();
+        learned.chosen = learned.candidates[shuffledFront(learned.candidates.size())];
+        setRandomState(state);
+    }
+    const std::size_t shown = std::min(kTopPairs, scored.size());
+    std::partial_sort(scored.begin(), scored.begin() + shown, scored.end(),
+                      [](const ScoredPair& a, const ScoredPair& b) {
+                          return a.score != b.score ? a.score > b.score : a.index < b.index;
+                      });
+    learned.top.assign(scored.begin(), scored.begin() + shown);
+    return learned;
+}
+
+// Follows the composition's order of sources for the cleaned message.
+Explanation explain(const Bot& bot, const CompanionOptions& options) {
+    Explanation explanation;
+    explanation.cleaned = stripTags(options.message);
+    toLowerAscii(explanation.cleaned);
+    const std::string& message = explanation.cleaned;
+    if (!triggerReply(message).empty()) {
+        explanation.source = Source::Trigger;
+        explanation.trigger = message;
+    } else {
+        if (bot.useSetResponses()) {
+            const SetResponse* rule = bot.firstMatchingRule(message);
+            if (rule && !rule->response.empty())
+                explanation.rule = rule;
+            else
+                explanation.emptyRule = rule;
+        }
+        if (explanation.rule) {
+            explanation.source = Source::SetResponse;
+        } else if (bot.useLogs()) {
+            explanation.learnedConsulted = true;
+            explanation.learned = explainLearned(bot, message);
+            if (!explanation.learned.candidates.empty())
+                explanation.source = Source::Learned;
+            else if (explanation.learned.pairCount == 0)
+                explanation.whyNone = "the learned database is empty";
+            else
+                explanation.whyNone = "no learned pair scores 0 or more";
+        } else {
+            explanation.whyNone = bot.useSetResponses()
+                                      ? "no set response matches and learned "
+                                        "replies are off"
+                                      : "set responses and learned replies are off";
+        }
+    }
+    explanation.replies = bot.respond(normalizeName(options.contact), options.message);
+    return explanation;
+}
+
+const char* modeName(std::int32_t mode) {
+    switch (mode) {
+        case ExactPhrase:
+            return "exact phrase";
+        case ContainsPhrase:
+            return "contains phrase";
+        case AllWords:
+            return "all words";
+        case AnyWords:
+            return "any words";
+        default:
+            return "equality only";
+    }
+}
+
+// A text in double quotes with its control bytes as escapes; other bytes as
+// they are, for a terminal in the logs' own code page.
+std::string quoted(const std::string& text) {
+    std::string shown = "\"";
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '"' || c == '\\') {
+            shown += '\\';
+            shown += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            static const char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "\"";
+}
+
+bool isCandidate(const LearnedExplanation& learned, std::size_t index) {
+    return std::binary_search(learned.candidates.begin(), learned.candidates.end(), index);
+}
+
+void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostream& out) {
+    out << "Learned pairs: " << learned.pairCount << "\n";
+    if (learned.candidates.empty()) {
+        out << "Best score: none of 0 or more\n";
+    } else {
+        out << "Best score: " << learned.best << ", " << learned.candidates.size()
+            << (learned.candidates.size() == 1 ? " candidate" : " candidates") << "\n";
+    }
+    if (!learned.top.empty())
+        out << "Top pairs:\n";
+    for (const ScoredPair& pair : learned.top) {
+        const LearnedPair& stored = bot.learned()[pair.index];
+        out << "  #" << pair.index << "  score " << pair.score << " = 10 x "
+            << pair.matchedWords.size() << " matched - " << pair.lengthDifference
+            << " length difference" << (isCandidate(learned, pair.index) ? "  [candidate]" : "")
+            << (!learned.candidates.empty() && pair.index == learned.chosen ? "  [chosen]" : "")
+            << "\n    message:  " << quoted(stored.message) << "\n    matched: ";
+        for (const std::string& word : pair.matchedWords)
+            out << " " << quoted(word);
+        out << (pair.matchedWords.empty() ? " (none)" : "")
+            << "\n    response: " << quoted(stored.response) << "\n";
+    }
+    if (!learned.candidates.empty())
+        out << "Chosen pair: #" << learned.chosen << "\n";
+}
+
+void printText(const Bot& bot, const Explanation& explanation, std::ostream& out) {
+    out << "Message: " << quoted(explanation.cleaned) << " (tags removed, capitals lowered)\n";
+    if (explanation.emptyRule) {
+        out << "Set response " << quoted(explanation.emptyRule->message)
+            << " matches but its response is empty: it gives way\n";
+    }
+    switch (explanation.source) {
+        case Source::Trigger:
+            out << "Source: the trigger word " << quoted(explanation.trigger) << "\n";
+            break;
+        case Source::SetResponse:
+            out << "Source: the set response " << quoted(explanation.rule->message) << ", mode "
+                << explanation.rule->mode << " (" << modeName(explanation.rule->mode) << ")\n";
+            break;
+        case Source::Learned:
+            out << "Source: the learned replies\n";
+            break;
+        case Source::None:
+            out << "Source: none (" << explanation.whyNone << ")\n";
+            break;
+    }
+    if (explanation.learnedConsulted)
+        printLearned(bot, explanation.learned, out);
+    out << "Reply:" << (explanation.replies.empty() ? " (none)" : "") << "\n";
+    for (const std::string& line : explanation.replies)
+        out << "  " << line << "\n";
+}
+
+// A JSON string. Texts are bytes in the logs' code page, not necessarily
+// UTF-8: each byte from 0x80 up is written as \u0080-\u00ff, so the output is
+// always valid JSON and every code point below 256 gives back one byte.
+std::string json(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonList(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        out += (i ? ", " : "") + json(texts[i]);
+    return out + "]";
+}
+
+const char* sourceName(Source source) {
+    switch (source) {
+        case Source::Trigger:
+            return "trigger";
+        case Source::SetResponse:
+            return "set_response";
+        case Source::Learned:
+            return "learned";
+        case Source::None:
+            break;
+    }
+    return "none";
+}
+
+void printLearnedJson(const Bot& bot, const LearnedExplanation& learned, std::ostream& out) {
+    const bool any = !learned.candidates.empty();
+    out << "  \"learned\": {\n    \"pairs\": " << learned.pairCount
+        << ",\n    \"best_score\": " << (any ? std::to_string(learned.best) : "null")
+        << ",\n    \"candidates\": " << learned.candidates.size()
+        << ",\n    \"chosen_pair\": " << (any ? std::to_string(learned.chosen) : "null")
+        << ",\n    \"top\": [";
+    for (std::size_t i = 0; i < learned.top.size(); ++i) {
+        const ScoredPair& pair = learned.top[i];
+        const LearnedPair& stored = bot.learned()[pair.index];
+        out << (i ? "," : "") << "\n      {\"pair\": " << pair.index
+            << ", \"score\": " << pair.score << ", \"length_difference\": " << pair.lengthDifference
+            << ", \"matched_words\": " << jsonList(pair.matchedWords)
+            << ", \"candidate\": " << (isCandidate(learned, pair.index) ? "true" : "false")
+            << ", \"message\": " << json(stored.message)
+            << ", \"response\": " << json(stored.response) << "}";
+    }
+    out << (learned.top.empty() ? "]" : "\n    ]") << "\n  },\n";
+}
+
+void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out) {
+    out << "{\n  \"message\": " << json(explanation.cleaned) << ",\n  \"source\": \""
+        << sourceName(explanation.source) << "\",\n";
+    if (explanation.source == Source::Trigger)
+        out << "  \"trigger\": " << json(explanation.trigger) << ",\n";
+    if (explanation.rule) {
+        out << "  \"rule\": {\"phrase\": " << json(explanation.rule->message)
+            << ", \"mode\": " << explanation.rule->mode << ", \"mode_name\": \""
+            << modeName(explanation.rule->mode)
+            << "\", \"response\": " << json(explanation.rule->response) << "},\n";
+    }
+    if (explanation.source == Source::None)
+        out << "  \"why_none\": " << json(explanation.whyNone) << ",\n";
+    if (explanation.learnedConsulted)
+        printLearnedJson(bot, explanation.learned, out);
+    out << "  \"replies\": " << jsonList(explanation.replies) << "\n}\n";
+}
+
+}  // namespace
+
+int explainCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
+    Bot bot;
+    loadBot(options, bot, err);
+    const Explanation explanation = explain(bot, options);
+    if (options.json)
+        printJson(bot, explanation, out);
+    else
+        printText(bot, explanation, out);
+    return 0;
+}
