@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "engine/bot.h"
 #include "engine/text.h"
@@ -43,10 +44,11 @@ const char* flagText(bool on) {
 }
 
 // Reads a decimal number as the C library's strtol/strtoul do on a 32-bit
-// system: leading white space, then an optional sign ('-' only when `signedValue`),
-// then digits up to the first other character; a value too large for 32 bits
-// gives the largest (or smallest) one. False, with `value` untouched, when no
-// digit follows.
+// system: leading white space, an optional sign, then digits up to the first
+// other character; a value too large for 32 bits gives the largest (or
+// smallest) one. Only signed values take a minus sign: strtoul would turn a
+// "Delay" of -5 into four billion milliseconds per byte, which no user means.
+// False, with `value` untouched, when no digit follows.
 bool parseDecimal(const std::string& text, bool signedValue, std::int64_t limit,
                   std::int64_t& value) {
     std::size_t pos = 0;
@@ -70,19 +72,12 @@ bool parseDecimal(const std::string& text, bool signedValue, std::int64_t limit,
     return true;
 }
 
-bool parseSigned(const std::string& text, std::int32_t& value) {
+template <typename Number>
+bool parseNumber(const std::string& text, Number& value) {
     std::int64_t parsed = 0;
-    if (!parseDecimal(text, true, std::numeric_limits<std::int32_t>::max(), parsed))
+    if (!parseDecimal(text, std::is_signed_v<Number>, std::numeric_limits<Number>::max(), parsed))
         return false;
-    value = static_cast<std::int32_t>(parsed);
-    return true;
-}
-
-bool parseUnsigned(const std::string& text, std::uint32_t& value) {
-    std::int64_t parsed = 0;
-    if (!parseDecimal(text, false, std::numeric_limits<std::uint32_t>::max(), parsed))
-        return false;
-    value = static_cast<std::uint32_t>(parsed);
+    value = static_cast<Number>(parsed);
     return true;
 }
 
@@ -113,9 +108,9 @@ void Bot::loadSettings(std::string directory) {
     prependText_ = unescapeLineBreaks(readValue(path, kMainSection, "Prepend Text", ""));
     // A value that is no number keeps the member as constructed; only a missing
     // key gives the file's default.
-    parseSigned(readValue(path, kMainSection, "Response Count", "0"), responseCount_);
-    parseSigned(readValue(path, kMainSection, "Curse Count", "0"), curseCount_);
-    parseUnsigned(readValue(path, kMainSection, "Delay", "2000"), replyDelay_);
+    parseNumber(readValue(path, kMainSection, "Response Count", "0"), responseCount_);
+    parseNumber(readValue(path, kMainSection, "Curse Count", "0"), curseCount_);
+    parseNumber(readValue(path, kMainSection, "Delay", "2000"), replyDelay_);
     logFolders_ = readValue(path, kMainSection, "Folder", "0");
 
     // The rules run from message0 up to the first missing or empty message; they
@@ -128,7 +123,7 @@ void Bot::loadSettings(std::string directory) {
         rule.message = message;
         rule.response =
             unescapeLineBreaks(readValue(path, kRulesSection, numberedKey("response", i), ""));
-        parseSigned(readValue(path, kRulesSection, numberedKey("exact", i), "0"), rule.mode);
+        parseNumber(readValue(path, kRulesSection, numberedKey("exact", i), "0"), rule.mode);
         setResponses_[message] = rule;
     }
 }

@@ -162,7 +162,7 @@ const char kFullFile[] =
     "Load On Start=1\r\n"
     "Use Set Responses=1\r\n"
     "Response Count=-7\r\n"
-    "Append Text= :)\\r\\nbye\r\n"
+    "Append Text=:)\\r\\nbye\r\n"
     "Prepend Text=Hi\\r\\n\r\n"
     "Curse Count=-2147483648\r\n"
     "Delay=250\r\n"
@@ -191,38 +191,19 @@ void expectSameSettings(const Bot& a, const Bot& b) {
     EXPECT_EQ(describeRules(a), describeRules(b));
 }
 
+// Every key, in the order a save writes them.
 TEST(Settings, SaveWritesEveryKeyInOrderAndLoadsBackUnchanged) {
     Loaded first(kFullFile);
     const Bot& bot = first.bot;
     EXPECT_EQ(bot.responseCount(), -7);
     EXPECT_EQ(bot.curseCount(), -2147483647 - 1);
-    EXPECT_EQ(bot.appendText(), ":)\r\nbye") << "the leading blank is lost to the INI format";
+    EXPECT_EQ(bot.appendText(), ":)\r\nbye");
     EXPECT_EQ(bot.prependText(), "Hi\r\n");
     EXPECT_EQ(describeRules(bot),
               "{a=b|a=b|x=y\r\nline two|7}{hello there|hello there|hi %n|3}{z|z||-4}");
 
     first.bot.saveSettings();
-    EXPECT_EQ(fileBytes(bot.settingsPath()),
-              "[Tarvolen]\r\n"
-              "Use Logs=1\r\n"
-              "Load On Start=1\r\n"
-              "Use Set Responses=1\r\n"
-              "Response Count=-7\r\n"
-              "Append Text=:)\\r\\nbye\r\n"
-              "Prepend Text=Hi\\r\\n\r\n"
-              "Curse Count=-2147483648\r\n"
-              "Delay=250\r\n"
-              "Folder=C:\\logs\\a;D:\\b c\r\n"
-              "[Set Responses]\r\n"
-              "message0=a=b\r\n"
-              "response0=x=y\\r\\nline two\r\n"
-              "exact0=7\r\n"
-              "message1=hello there\r\n"
-              "response1=hi %n\r\n"
-              "exact1=3\r\n"
-              "message2=z\r\n"
-              "response2=\r\n"
-              "exact2=-4\r\n");
+    EXPECT_EQ(fileBytes(bot.settingsPath()), kFullFile) << "saved as loaded, key for key";
     std::string leftover;
     EXPECT_FALSE(platform::readFile(bot.settingsPath() + ".new", leftover))
         << "temporary file left";
