@@ -82,6 +82,19 @@ std::string replaceRestartingAtStart(const std::string& text, const std::string&
     return result;
 }
 
+// True when a replacement can form a new occurrence of `search` together with
+// the bytes beside it: a proper suffix of `search` starts the replacement, or a
+// proper prefix of `search` ends it.
+bool overlapsAtItsEdges(const std::string& search, const std::string& replacement) {
+    for (std::size_t length = 1; length < search.size() && length <= replacement.size(); ++length) {
+        if (replacement.compare(0, length, search, search.size() - length, length) == 0)
+            return true;
+        if (replacement.compare(replacement.size() - length, length, search, 0, length) == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string replaceAll(const std::string& text, const std::string& search,
@@ -89,8 +102,16 @@ std::string replaceAll(const std::string& text, const std::string& search,
     if (search.empty())
         return text;
     // Restarting at the start would never end when the replacement brings the
-    // search text back (a contact whose name holds "%n").
-    if (replacement.find(search) != std::string::npos) {
+    // search text back (a contact whose name holds "%n"). A longer replacement
+    // that forms the search text anew with its neighbours ends, but can grow
+    // the text exponentially: a contact named "nn%%" would turn "%n%n" into
+    // megabytes. Both get one pass. Any other longer replacement cannot take
+    // part in a new occurrence, so one pass gives the same result there. A
+    // replacement no longer than the search text keeps the restarting rule:
+    // the text never grows under it.
+    const bool contains = replacement.find(search) != std::string::npos;
+    const bool grows = replacement.size() > search.size();
+    if (contains || (grows && overlapsAtItsEdges(search, replacement))) {
         return replaceInOnePass(text, search, replacement);
     }
     return replaceRestartingAtStart(text, search, replacement);

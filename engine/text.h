@@ -21,12 +21,13 @@ std::string normalizeName(const std::string& name);
 // An unclosed '<' drops the rest of the text.
 std::string stripTags(const std::string& text);
 
-// Replaces every occurrence of `search` (non-empty) by `replacement`. When the
-// replacement does not contain the search text, each search starts again at the
-// beginning of the text, so text produced by a replacement is searched as well.
-// When it does, the text is replaced left to right in one pass, which always ends
-// (a contact named "%n" must not hang the host). An empty `search` returns the
-// text unchanged.
+// Replaces every occurrence of `search` (non-empty) by `replacement`. Each search
+// starts again at the beginning of the text, so text produced by a replacement
+// is searched as well; except when that could go on for ever or grow the text
+// without bound, that is when the replacement contains the search text or is
+// longer than it and can form it anew with the bytes beside it (a contact named
+// "%n" or "nn%%"): then the text is replaced left to right in one pass. An empty
+// `search` returns the text unchanged.
 std::string replaceAll(const std::string& text, const std::string& search,
                        const std::string& replacement);
 
