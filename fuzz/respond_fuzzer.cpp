@@ -1,0 +1,104 @@
+// respond with any message, any contact name (with "%n" in it, or tens of
+// thousands of bytes long) and any rule set and learned pairs: it returns, in
+// time and in proportion to its input, and every line it gives is decorated as
+// the composition rules say.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/bot.h"
+#include "engine/text.h"
+#include "support/fuzz_check.h"
+
+namespace {
+
+// Contact names may be made this long by repeating what the input gives.
+constexpr std::size_t kLongNames[] = {0, 1024, 10000, 100000};
+
+std::string repeatTo(const std::string& piece, std::size_t length) {
+    if (piece.empty())
+        return piece;
+    std::string text;
+    while (text.size() < length)
+        text += piece;
+    return text;
+}
+
+bool startsWith(const std::string& text, const std::string& head) {
+    return text.compare(0, head.size(), head) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool isTrigger(const std::string& message) {
+    std::string cleaned = stripTags(message);
+    toLowerAscii(cleaned);
+    return cleaned == "tarvolen" || cleaned == "quentarlow" || cleaned == "tarvolenvoq";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    Bot bot;
+    bot.setUseSetResponses(input.ConsumeBool());
+    bot.setUseLogs(input.ConsumeBool());
+    bot.setPrependText(input.ConsumeRandomLengthString(16));
+    bot.setAppendText(input.ConsumeRandomLengthString(16));
+    const std::string namePiece = input.ConsumeRandomLengthString(64);
+    const std::string contact =
+        repeatTo(namePiece, kLongNames[input.ConsumeIntegralInRange<std::size_t>(0, 3)]);
+
+    std::size_t longestSource = 0;
+    const int rules = input.ConsumeIntegralInRange(0, 8);
+    for (int i = 0; i < rules; ++i) {
+        const std::string phrase = input.ConsumeRandomLengthString(32);
+        const std::string response = input.ConsumeRandomLengthString(64);
+        bot.storeSetResponse(phrase, response, input.ConsumeIntegralInRange(-1, 4));
+        longestSource = std::max(longestSource, response.size());
+    }
+    const int pairs = input.ConsumeIntegralInRange(0, 8);
+    for (int i = 0; i < pairs; ++i) {
+        const std::string message = input.ConsumeRandomLengthString(32);
+        const std::string response = input.ConsumeRandomLengthString(64);
+        bot.addLearned(message, response);
+        longestSource = std::max(longestSource, response.size());
+    }
+    const std::string message = input.ConsumeRemainingBytesAsString();
+
+    const std::vector<std::string> lines = bot.respond(contact, message);
+
+    const std::string detail = "contact: " + fuzz::printable(contact) +
+                               "\nmessage: " + fuzz::printable(message) +
+                               "\nprepend: " + fuzz::printable(bot.prependText()) +
+                               "\nappend: " + fuzz::printable(bot.appendText()) +
+                               "\nlines: " + std::to_string(lines.size());
+    if (isTrigger(message)) {
+        fuzz::require(lines.size() == 1, "a trigger word gets exactly one reply", detail);
+    } else if (!bot.useSetResponses() && !bot.useLogs()) {
+        fuzz::require(lines.empty(), "with both sources off only trigger words are answered",
+                      detail);
+    }
+
+    // Each "%n" (two bytes) becomes the contact name once: a reply's size is
+    // bounded by its source's size times the name's.
+    const std::size_t decoration = bot.prependText().size() + bot.appendText().size();
+    const std::size_t bound = 64 + longestSource * (contact.size() + 1) + lines.size() * decoration;
+    std::size_t total = 0;
+    for (const std::string& line : lines) {
+        total += line.size();
+        if (!line.empty() && line.front() != '/') {
+            fuzz::require(startsWith(line, bot.prependText()) && endsWith(line, bot.appendText()),
+                          "every line not starting with '/' is decorated", detail);
+        }
+    }
+    fuzz::require(total <= bound, "the replies stay in proportion to their sources", detail);
+    return 0;
+}

@@ -1,0 +1,100 @@
+// A settings file of any bytes through loadSettings, then saveSettings and a
+// second load: a save never loses or changes a setting that the first load
+// read. The exceptions are the profile format's own: a value it gives back
+// without the quotes around it or without white space at its ends is not
+// written back with them.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/bot.h"
+#include "engine/text.h"
+#include "support/fuzz_check.h"
+
+namespace {
+
+constexpr std::size_t kMaxValueLength = 2047;
+
+bool isProfileSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
+}
+
+// A value as stored in the file (line breaks escaped) that the profile
+// functions give back exactly as written.
+bool survivesRewrite(const std::string& loaded, bool escaped) {
+    const std::string stored = escaped ? replaceAll(loaded, "\r\n", "\\r\\n") : loaded;
+    if (stored.empty())
+        return true;
+    if (isProfileSpace(stored.front()) || isProfileSpace(stored.back()))
+        return false;
+    return !(stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') &&
+             stored.back() == stored.front());
+}
+
+bool survivesRewrite(const Bot& bot) {
+    if (!survivesRewrite(bot.prependText(), true) || !survivesRewrite(bot.appendText(), true) ||
+        !survivesRewrite(bot.logFolders(), false))
+        return false;
+    for (const auto& [message, rule] : bot.setResponses()) {
+        if (!survivesRewrite(message, false) || !survivesRewrite(rule.response, true))
+            return false;
+    }
+    return true;
+}
+
+// Every setting of `bot`, whole, so that two Bots compare through it.
+std::string describe(const Bot& bot) {
+    const auto whole = [](const std::string& value) {
+        return fuzz::printable(value, std::string::npos);
+    };
+    std::string text = std::to_string(bot.useLogs()) + std::to_string(bot.loadOnStart()) +
+                       std::to_string(bot.useSetResponses()) +
+                       " responses=" + std::to_string(bot.responseCount()) +
+                       " curses=" + std::to_string(bot.curseCount()) +
+                       " delay=" + std::to_string(bot.replyDelay()) +
+                       " prepend=" + whole(bot.prependText()) +
+                       " append=" + whole(bot.appendText()) + " folder=" + whole(bot.logFolders());
+    for (const auto& [message, rule] : bot.setResponses())
+        text += "\n  {" + whole(message) + " | " + whole(rule.response) + " | " +
+                std::to_string(rule.mode) + "}";
+    return text;
+}
+
+void checkValueLengths(const Bot& bot, const std::string& detail) {
+    // Each value is read through a 2048-byte buffer; unescaping only shortens.
+    bool fits = bot.prependText().size() <= kMaxValueLength &&
+                bot.appendText().size() <= kMaxValueLength &&
+                bot.logFolders().size() <= kMaxValueLength;
+    for (const auto& [message, rule] : bot.setResponses())
+        fits = fits && message.size() <= kMaxValueLength && rule.response.size() <= kMaxValueLength;
+    fuzz::require(fits, "every loaded value is at most 2047 bytes", detail);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string folder = fuzz::scratchFolder() + "/settings";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    fuzz::writeWholeFile(folder + "/tarvolenvoq.ini", text);
+
+    Bot first;
+    first.loadSettings(folder);
+    const std::string loaded = describe(first);
+    const std::string detail = "file: " + fuzz::printable(text, 400) + "\nloaded: " + loaded;
+    checkValueLengths(first, detail);
+
+    first.saveSettings();
+    fuzz::require(std::filesystem::is_regular_file(folder + "/tarvolenvoq.ini") &&
+                      !std::filesystem::exists(folder + "/tarvolenvoq.ini.new"),
+                  "a save leaves the settings file and no temporary file", detail);
+    Bot second;
+    second.loadSettings(folder);
+    if (survivesRewrite(first)) {
+        fuzz::require(describe(second) == loaded, "a save and a load give back every setting",
+                      detail + "\nafter a save: " + describe(second));
+    }
+    return 0;
+}
