@@ -475,6 +475,26 @@ TEST_F(PrefsDialogTest, HidingDropsRepliesStillWaiting) {
     EXPECT_TRUE(host().sent().empty());
 }
 
+TEST_F(PrefsDialogTest, ClosingThePreferencesWithThePageShownTakesThePage) {
+    // The host ends its preferences with "prefsAction" 0 (or 2) while the page
+    // is still shown: destroying a shown page hides it first, and hiding
+    // commits it.
+    for (int code : {0, 2}) {
+        HWND page = openPage(settingsLines(1, {{"hi", "hello", 0}}));
+        ASSERT_NE(page, nullptr) << code;
+        typeText(page, IDC_PREPEND, "pre");
+        typeText(page, IDC_PHRASE, "yo");
+        typeText(page, IDC_RESPONSE, "hey");
+        ModalCatcher catcher;
+        host().prefsAction(code);
+        EXPECT_FALSE(catcher.caught().has_value()) << code;
+        EXPECT_FALSE(IsWindow(page)) << code;
+        EXPECT_EQ(savedValue("Tarvolen", "Prepend Text"), "pre") << code;
+        EXPECT_EQ(savedValue("Set Responses", "message1"), "yo") << code;
+        endPlugin();
+    }
+}
+
 // --- texts cut to their sizes -----------------------------------------------------
 
 TEST_F(PrefsDialogTest, TextsAreCutToTheirSizesWhenTaken) {
