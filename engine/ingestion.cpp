@@ -21,11 +21,21 @@ struct LogLine {
     std::string_view text;
 };
 
+// The first `c` at or after `from`, or npos. The time stamp and the name are a
+// few bytes long: a plain loop beats a library call per line here.
+std::size_t findByte(std::string_view line, char c, std::size_t from) {
+    for (std::size_t at = from; at < line.size(); ++at) {
+        if (line[at] == c)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 // Views into `line`; nothing outside it is read.
 LogLine splitLogLineView(std::string_view line) {
     std::size_t start = 0;
     if (!line.empty() && line.front() == '[') {
-        const std::size_t close = line.find(']');
+        const std::size_t close = findByte(line, ']', 0);
         // A '[' that is never closed is no time stamp and no line of any known
         // form: the line is skipped.
         if (close == std::string_view::npos)
@@ -34,7 +44,7 @@ LogLine splitLogLineView(std::string_view line) {
         if (start >= line.size())
             return {};
     }
-    const std::size_t colon = line.find(':', start);
+    const std::size_t colon = findByte(line, ':', start);
     if (colon == std::string_view::npos)
         return {};
     LogLine parts;
@@ -43,8 +53,10 @@ LogLine splitLogLineView(std::string_view line) {
     // The byte right after the ':' (normally a blank) is always skipped.
     if (colon + 2 < line.size())
         parts.text = line.substr(colon + 2);
-    if (parts.speaker.find_first_of("*(") != std::string_view::npos)
-        return {};
+    for (char c : parts.speaker) {
+        if (c == '*' || c == '(')
+            return {};
+    }
     return parts;
 }
 
