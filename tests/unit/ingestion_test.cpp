@@ -229,6 +229,16 @@ TEST(IngestLogFile, LineOverTheLimitEndsTheFile) {
     EXPECT_EQ(bot.ingestStats().filesCut, 1u);
 }
 
+TEST(IngestLogFile, OverLongContactLineDropsThePendingPair) {
+    // The contact's next line would have stored ('p', 'a'); it is never used,
+    // so that pair is still pending when the reading ends, and is dropped.
+    TempFolder folder;
+    const std::string longContactLine = "Fox: " + std::string(2043, 'x');
+    const std::string path = folder.writeFile(
+        "fox.log", logText({"Fox: p", "Owl: a", longContactLine, "Owl: b", "Fox: end"}));
+    EXPECT_EQ(ingestOne(path, "fox"), std::vector<Pair>{});
+}
+
 TEST(IngestLogFile, MissingFileAddsNothing) {
     TempFolder folder;
     Bot bot;
