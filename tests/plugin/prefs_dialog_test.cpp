@@ -104,6 +104,16 @@ class PrefsDialogTest : public PluginTest {
     bool unloaded_ = false;
 };
 
+// Types a rule into the phrase field and the response, and clicks the mode's
+// button when one is given.
+void typeRule(HWND page, const std::string& phrase, const std::string& response,
+              int modeButton = 0) {
+    typeText(page, IDC_PHRASE, phrase);
+    typeText(page, IDC_RESPONSE, response);
+    if (modeButton != 0)
+        click(page, modeButton);
+}
+
 void expectBox(const std::optional<CaughtBox>& box, const char* text, const char* caption,
                HWND page, const std::string& action) {
     ASSERT_TRUE(box.has_value()) << action << ": no message box";
@@ -246,9 +256,7 @@ TEST_F(PrefsDialogTest, UseSetResponsesTakenOnHidingSwitchesTheReplies) {
 TEST_F(PrefsDialogTest, SetStoresANewRuleAndListsItsPhrase) {
     HWND page = openPage(settingsLines(1, {{"zzz", "sleep", 0}}));
     ASSERT_NE(page, nullptr);
-    typeText(page, IDC_PHRASE, "good morning");
-    typeText(page, IDC_RESPONSE, "Morning, %n!");
-    click(page, IDC_MODE_ANY_WORDS);
+    typeRule(page, "good morning", "Morning, %n!", IDC_MODE_ANY_WORDS);
     EXPECT_FALSE(clickCatching(page, IDC_SET).has_value());
     EXPECT_EQ(listItems(page, IDC_PHRASE), (std::vector<std::string>{"good morning", "zzz"}));
     EXPECT_EQ(reply("alice", "morning all"), "Morning, alice!") << "any word answers";
@@ -259,16 +267,13 @@ TEST_F(PrefsDialogTest, SetStoresANewRuleAndListsItsPhrase) {
 TEST_F(PrefsDialogTest, SetOfAnExistingPhraseReplacesItsRuleAndKeepsOneItem) {
     HWND page = openPage(settingsLines(1, {{"hi", "hello", 0}}));
     ASSERT_NE(page, nullptr);
-    typeText(page, IDC_PHRASE, "hi");
-    typeText(page, IDC_RESPONSE, "hey there");
-    click(page, IDC_MODE_CONTAINS);
+    typeRule(page, "hi", "hey there", IDC_MODE_CONTAINS);
     clickCatching(page, IDC_SET);
     EXPECT_EQ(listItems(page, IDC_PHRASE), std::vector<std::string>{"hi"});
     EXPECT_EQ(reply("pal", "oh hi you"), "hey there") << "contains phrase now";
 
     // The phrase is compared exactly: 'Hi' is a second rule.
-    typeText(page, IDC_PHRASE, "Hi");
-    typeText(page, IDC_RESPONSE, "capital");
+    typeRule(page, "Hi", "capital");
     clickCatching(page, IDC_SET);
     EXPECT_EQ(listItems(page, IDC_PHRASE).size(), 2u);
     EXPECT_EQ(savedValue("Set Responses", "message0"), "Hi");
@@ -298,8 +303,7 @@ TEST_F(PrefsDialogTest, SetWithAnEmptyPhraseOrResponseSaysSoAndStoresNothing) {
             std::string("phrase '") + c.phrase + "', response '" + c.response + "'";
         HWND page = openPage(settingsLines(1, {{"hi", "hello", 2}}));
         ASSERT_NE(page, nullptr) << name;
-        typeText(page, IDC_PHRASE, c.phrase);
-        typeText(page, IDC_RESPONSE, c.response);
+        typeRule(page, c.phrase, c.response);
         expectBox(clickCatching(page, IDC_SET), kInvalidRule, kBadSetting, page, name);
         EXPECT_EQ(listItems(page, IDC_PHRASE), std::vector<std::string>{"hi"}) << name;
         EXPECT_EQ(savedValue("Set Responses", "message1"), "<missing>") << name;
@@ -394,7 +398,13 @@ TEST_F(PrefsDialogTest, BrowsePickReplacesTheWholeFolderList) {
     HWND page = openPage(settingsLines(1, {}, true));
     ASSERT_NE(page, nullptr);
     typeText(page, IDC_FOLDERS, "D:\\Logs\\One;D:\\Logs\\Two");
-    const std::string picked = folder();
+    // The system's temporary folder: one the shell has long known (Wine's
+    // picker does not always find a folder made moments before).
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    std::string picked = temp;
+    if (picked.size() > 3 && picked.back() == '\\')
+        picked.pop_back();
     ModalCatcher picker([&picked](HWND box) {
         SendMessageA(box, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(picked.c_str()));
         ModalCatcher::pressOk(box);
@@ -456,8 +466,7 @@ TEST_F(PrefsDialogTest, HidingWithAnEmptyPhraseSaysSoAndStillTakesTheRest) {
 TEST_F(PrefsDialogTest, HidingStoresTheRuleOnDisplayAndAppliesTheTexts) {
     HWND page = openPage(settingsLines(1, {{"hi", "hello", 0}}));
     ASSERT_NE(page, nullptr);
-    typeText(page, IDC_PHRASE, "bye");
-    typeText(page, IDC_RESPONSE, "see you");
+    typeRule(page, "bye", "see you");
     typeText(page, IDC_PREPEND, "<");
     typeText(page, IDC_APPEND, ">");
     EXPECT_FALSE(hideCatching().has_value());
@@ -483,8 +492,7 @@ TEST_F(PrefsDialogTest, ClosingThePreferencesWithThePageShownTakesThePage) {
         HWND page = openPage(settingsLines(1, {{"hi", "hello", 0}}));
         ASSERT_NE(page, nullptr) << code;
         typeText(page, IDC_PREPEND, "pre");
-        typeText(page, IDC_PHRASE, "yo");
-        typeText(page, IDC_RESPONSE, "hey");
+        typeRule(page, "yo", "hey");
         ModalCatcher catcher;
         host().prefsAction(code);
         EXPECT_FALSE(catcher.caught().has_value()) << code;
