@@ -160,6 +160,54 @@ TEST_F(PrefsDialogTest, OpensWithTheBotsSettingsAndRules) {
     EXPECT_FALSE(isChecked(page, IDC_LOAD_ON_START));
 }
 
+TEST_F(PrefsDialogTest, ThePageHoldsItsControls) {
+    struct Control {
+        int id;
+        const char* className;
+        const char* text;  // null: not looked at
+    };
+    const Control controls[] = {
+        {IDC_STATUS, "Static", nullptr},
+        {IDC_RESET, "Button", "Reset"},
+        {IDC_PREPEND, "Edit", nullptr},
+        {IDC_APPEND, "Edit", nullptr},
+        {IDC_USE_LOGS, "Button", "Respond with logs"},
+        {IDC_FOLDERS_LABEL, "Static", "Log Folder(s) separated by a semicolon:"},
+        {IDC_FOLDERS, "Edit", nullptr},
+        {IDC_BROWSE, "Button", "Browse..."},
+        {IDC_LOAD_ON_START, "Button", "Load on startup"},
+        {IDC_RELOAD, "Button", "Reload"},
+        {IDC_USE_SET_RESPONSES, "Button", "Use Set Responses"},
+        {IDC_MODE_EXACT, "Button", "Exact phrase:"},
+        {IDC_MODE_CONTAINS, "Button", "Contains phrase (order matters):"},
+        {IDC_MODE_ALL_WORDS, "Button", "Contains all words:"},
+        {IDC_MODE_ANY_WORDS, "Button", "Contains any words:"},
+        {IDC_PHRASE, "ComboBox", nullptr},
+        {IDC_SET, "Button", "&Set"},
+        {IDC_REMOVE, "Button", "&Remove"},
+        {IDC_RESPONSE, "Edit", nullptr},
+    };
+    HWND page = openPage(settingsLines(1, {}));
+    ASSERT_NE(page, nullptr);
+    int count = 0;
+    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        ++count;
+    EXPECT_EQ(count, 25);
+    for (const Control& c : controls) {
+        HWND control = GetDlgItem(page, c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        char className[32] = {};
+        GetClassNameA(control, className, sizeof className);
+        EXPECT_STREQ(className, c.className) << c.id;
+        if (c.text != nullptr) {
+            EXPECT_EQ(itemText(page, c.id), c.text) << c.id;
+        }
+    }
+    EXPECT_TRUE(GetWindowLongA(GetDlgItem(page, IDC_RESPONSE), GWL_STYLE) & ES_MULTILINE);
+    EXPECT_TRUE(GetWindowLongA(GetDlgItem(page, IDC_PHRASE), GWL_STYLE) & CBS_SORT);
+}
+
 TEST_F(PrefsDialogTest, EachSwitchThatIsOffOpensWithItsGroupDisabled) {
     struct Case {
         bool useLogs, useSetResponses;
