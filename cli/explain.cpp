@@ -148,24 +148,25 @@ const char* modeName(std::int32_t mode) {
     }
 }
 
-// A text in double quotes with its control bytes as escapes; other bytes as
-// they are, for a terminal in the logs' own code page.
-std::string quoted(const std::string& text) {
+// A text in double quotes, '"' and '\\' escaped. For a person, control bytes
+// as escapes and other bytes as they are (a terminal in the logs' own code
+// page shows them). For JSON, whose texts are Unicode: the logs' bytes are not
+// necessarily UTF-8, so each byte from 0x7F up is written as \u007f-\u00ff,
+// which keeps the output valid and gives back one byte per code point.
+enum class Quoting { ForPerson, ForJson };
+std::string quoted(const std::string& text, Quoting quoting = Quoting::ForPerson) {
+    static const char kHex[] = "0123456789abcdef";
+    const bool json = quoting == Quoting::ForJson;
     std::string shown = "\"";
     for (char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
-            shown += "\\r";
-        } else if (c == '\n') {
-            shown += "\\n";
-        } else if (c == '\t') {
-            shown += "\\t";
-        } else if (c == '"' || c == '\\') {
+        if (c == '"' || c == '\\') {
             shown += '\\';
             shown += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            static const char kHex[] = "0123456789abcdef";
-            shown += "\\x";
+        } else if (!json && (c == '\r' || c == '\n' || c == '\t')) {
+            shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";
+        } else if (byte < 0x20 || byte == 0x7F || (json && byte > 0x7F)) {
+            shown += json ? "\\u00" : "\\x";
             shown += kHex[byte >> 4];
             shown += kHex[byte & 15];
         } else {
@@ -233,26 +234,8 @@ void printText(const Bot& bot, const Explanation& explanation, std::ostream& out
         out << "  " << line << "\n";
 }
 
-// A JSON string. Texts are bytes in the logs' code page, not necessarily
-// UTF-8: each byte from 0x80 up is written as \u0080-\u00ff, so the output is
-// always valid JSON and every code point below 256 gives back one byte.
 std::string json(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    return quoted(text, Quoting::ForJson);
 }
 
 std::string jsonList(const std::vector<std::string>& texts) {

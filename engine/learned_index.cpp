@@ -39,21 +39,6 @@ std::int64_t lengthDifference(std::size_t a, std::size_t b) {
     return a > b ? static_cast<std::int64_t>(a - b) : static_cast<std::int64_t>(b - a);
 }
 
-// Calls visit(word) for each run of non-white-space bytes of `text`, in order.
-template <typename Visit>
-void forEachWord(std::string_view text, Visit visit) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && isWhiteSpace(text[at]))
-            ++at;
-        const std::size_t start = at;
-        while (at < text.size() && !isWhiteSpace(text[at]))
-            ++at;
-        if (at > start)
-            visit(text.substr(start, at - start));
-    }
-}
-
 }  // namespace
 
 void LearnedIndex::clear() {

@@ -51,20 +51,11 @@ std::int32_t countMatchedWords(const std::string& text, const std::string& phras
                                std::int32_t& wordCount) {
     wordCount = 0;
     std::int32_t matched = 0;
-    const std::string_view words(phrase);
-    std::size_t at = 0;
-    while (at < words.size()) {
-        while (at < words.size() && isWhiteSpace(words[at]))
-            ++at;
-        const std::size_t start = at;
-        while (at < words.size() && !isWhiteSpace(words[at]))
-            ++at;
-        if (at == start)
-            break;
+    forEachWord(phrase, [&](std::string_view word) {
         ++wordCount;
-        if (firstOccurrenceIsWhole(text, words.substr(start, at - start)))
+        if (firstOccurrenceIsWhole(text, word))
             ++matched;
-    }
+    });
     return matched;
 }
 

@@ -126,15 +126,6 @@ bool isWordChar(char c) {
 
 std::vector<std::string> splitWords(const std::string& text) {
     std::vector<std::string> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && isWhiteSpace(text[at]))
-            ++at;
-        const std::size_t start = at;
-        while (at < text.size() && !isWhiteSpace(text[at]))
-            ++at;
-        if (at > start)
-            words.emplace_back(text, start, at - start);
-    }
+    forEachWord(text, [&words](std::string_view word) { words.emplace_back(word); });
     return words;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Lowers the bytes 'A'..'Z' in place; every other byte, 128-255 included, stays.
@@ -40,4 +41,20 @@ std::vector<std::string> splitWords(const std::string& text);
 // True for the white-space bytes 9, 10, 11, 12, 13 and 32.
 inline bool isWhiteSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Calls visit(word) with a view of each maximal run of bytes that are not
+// white space, in order: the words of splitWords without copying them.
+template <typename Visit>
+void forEachWord(std::string_view text, Visit visit) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isWhiteSpace(text[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !isWhiteSpace(text[at]))
+            ++at;
+        if (at > start)
+            visit(text.substr(start, at - start));
+    }
 }
