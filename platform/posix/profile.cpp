@@ -92,6 +92,15 @@ bool sameName(const std::string& stored, const std::string& wanted) {
 
 const std::string kUtf8Bom = "\xEF\xBB\xBF";
 
+// Names and values are C strings to the profile functions: a NUL byte in the
+// file ends the one it stands in.
+std::string cutAtNul(std::string text) {
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        text.resize(nul);
+    return text;
+}
+
 Profile parseProfile(const std::string& text) {
     Profile profile(1);  // the nameless section of lines before the first header
     std::size_t pos = text.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0 ? kUtf8Bom.size() : 0;
@@ -105,15 +114,15 @@ Profile parseProfile(const std::string& text) {
             continue;
         const std::size_t close = line.rfind(']');
         if (line[0] == '[' && close != std::string::npos) {
-            profile.push_back(Section{trim(line.substr(1, close - 1)), {}});
+            profile.push_back(Section{cutAtNul(trim(line.substr(1, close - 1))), {}});
             continue;
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
-            profile.back().entries.push_back(Entry{line, std::nullopt});
+            profile.back().entries.push_back(Entry{cutAtNul(line), std::nullopt});
         } else {
-            profile.back().entries.push_back(
-                Entry{trim(line.substr(0, equals)), trim(line.substr(equals + 1))});
+            profile.back().entries.push_back(Entry{cutAtNul(trim(line.substr(0, equals))),
+                                                   cutAtNul(trim(line.substr(equals + 1)))});
         }
     }
     return profile;

@@ -83,6 +83,8 @@ const ReadCase kReadCases[] = {
     {"CR lines", "[S]\rk=v\rj=w\r", "S", "j", "d", 2048, "w"},
     {"no final line break", "[S]\r\nlast=nofinal", "S", "last", "d", 2048, "nofinal"},
     {"UTF-8 mark skipped", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "d", 2048, "v"},
+    {"NUL ends a value", std::string("[S]\r\nk=a\0b\r\n", 12), "S", "k", "d", 2048, "a"},
+    {"NUL ends a key's name", std::string("[S]\r\nk\0x=v\r\n", 12), "S", "k", "d", 2048, "v"},
     {"ANSI bytes kept", "[S]\r\nhi=\x80\x81\x9D\xE9\xFF\r\n", "S", "hi", "d", 2048,
      "\x80\x81\x9D\xE9\xFF"},
     // Lengths.
