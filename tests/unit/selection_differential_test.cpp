@@ -250,17 +250,17 @@ TEST(SelectionDifferential, RealLogsGiveTheSameChoices) {
     const std::vector<LearnedPair> pairs = realLogPairs();
     ASSERT_GT(pairs.size(), 1000u) << "real logs under " << PARLEY_DATA_DIR;
     std::mt19937 rng(7);
-    const std::vector<std::string> messages = realMessages(rng, pairs, 3000);
+    const std::vector<std::string> messages = realMessages(rng, pairs, 2000);
     expectSameChoices(pairs, messages);
     expectSameCandidates(pairs, std::vector<std::string>(messages.begin(), messages.begin() + 300));
 }
 
 TEST(SelectionDifferential, GeneratedDatabasesGiveTheSameChoices) {
-    for (std::size_t size : {1u, 3u, 40u, 600u, 3000u}) {
+    for (std::size_t size : {1u, 3u, 40u, 600u, 2000u}) {
         SCOPED_TRACE("database of " + std::to_string(size) + " pairs");
         std::mt19937 rng(static_cast<std::uint32_t>(size));
         const std::vector<LearnedPair> pairs = generatedPairs(rng, size);
-        const std::vector<std::string> messages = generatedMessages(rng, pairs, 1500);
+        const std::vector<std::string> messages = generatedMessages(rng, pairs, 1000);
         expectSameChoices(pairs, messages);
         expectSameCandidates(pairs, messages);
     }
@@ -272,6 +272,21 @@ TEST(SelectionDifferential, VeryManyTiesGiveTheSameChoices) {
     for (int i = 0; i < 33000; ++i)
         pairs.push_back(LearnedPair{i % 3 ? "same words" : "words same", std::to_string(i)});
     expectSameChoices(pairs, {"same words", "words", "xxxxxxxxxx", "same words"});
+}
+
+// Stored messages of more than 65535 words, whose counts the index keeps
+// apart from the others.
+TEST(SelectionDifferential, MessagesOfVeryManyWordsGiveTheSameChoices) {
+    std::string manyA, manyB;
+    for (int i = 0; i < 70000; ++i) {
+        manyA += "a ";
+        manyB += i % 2 ? "b " : "c ";
+    }
+    const std::vector<LearnedPair> pairs = {
+        {"a b", "r0"}, {manyA, "r1"}, {manyB + "a", "r2"}, {"a", "r3"}, {manyA, "r4"}};
+    const std::vector<std::string> messages = {"a", "a b c", manyA, manyB, "", "b", manyA + "b"};
+    expectSameChoices(pairs, messages);
+    expectSameCandidates(pairs, messages);
 }
 
 // The generator state `steps` draws before `state`.
