@@ -120,7 +120,7 @@ void reportSet(const FileSet& set, const Results& results, std::ostream& out) {
     const double ofGetline = seconds[kGetline] / seconds[kEngine];
     out << std::fixed << "Ingestion, " << set.name << " logs: " << files.size() << " files, "
         << std::setprecision(2) << megabytes << " MB\n"
-        << std::setprecision(0) << "  reading, counting lines       " << megabytes / seconds[kRead]
+        << std::setprecision(0) << "  reading, counting lines        " << megabytes / seconds[kRead]
         << " MB/s\n"
         << "  ingestion                      " << megabytes / seconds[kEngine] << " MB/s\n"
         << "  plain std::getline ingestion   " << megabytes / seconds[kReference] << " MB/s\n"
