@@ -50,7 +50,7 @@ class LearnedIndex {
     const std::vector<std::uint32_t>& bestPairs(std::string_view message, std::int64_t& best);
 
     // How matchedWords finds the words. Automatic picks the cheaper of the two for
-    // each message; both give the same result. Tests and benchmarks pin one.
+    // each message; both give the same result. Tests pin each in turn.
     enum class Strategy { Automatic, Pieces, WordScan };
     void setStrategy(Strategy strategy) { strategy_ = strategy; }
 
