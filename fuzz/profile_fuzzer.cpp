@@ -22,9 +22,10 @@ bool isProfileSpace(char c) {
 }
 
 // A value the profile format stores and gives back byte for byte: no line
-// break, no white space at its ends, not wrapped in a pair of quotes.
+// break or NUL (a C string ends there), no white space at its ends, not wrapped in a pair of
+// quotes.
 bool isPlainValue(const std::string& value) {
-    if (value.find_first_of("\r\n") != std::string::npos)
+    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         return false;
     if (!value.empty() && (isProfileSpace(value.front()) || isProfileSpace(value.back())))
         return false;

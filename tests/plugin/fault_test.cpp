@@ -1,0 +1,322 @@
+// Faults of files and of the host process, met by the real DLL: settings files
+// that are missing, empty, binary, read-only or 10 MB long; saves that cannot
+// complete; log folders with folders, binary files, huge lines and files
+// without a final line break; and the host killed at random moments while it
+// unloads the plug-in, a hundred times over. The plug-in keeps working, and the
+// settings file on disk is always a whole one: never missing, never partial,
+// never without a setting it held.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/message_pump.h"
+#include "support/plugin_fixture.h"
+
+namespace plugintest {
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kQuietMs = 300;
+const char kTrigger[] = "tarvolen";
+
+// A settings file with one rule, the way a save writes it.
+std::vector<std::string> ruleSettings() {
+    return settingsLines(1, {{"hello", "hi from the file"}});
+}
+
+class FaultTest : public PluginTest {
+  protected:
+    // Delivers `text` from "pal" and gives the reply sent, or "" for none.
+    std::string replyTo(host::StandInHost& h, const std::string& text) {
+        const std::size_t before = h.sent().size();
+        h.deliverIncoming(kNetwork, kConnection, "pal", text.c_str());
+        h.waitForSent(before + 1, kWaitMs);
+        host::pumpFor(kQuietMs);
+        return h.sent().size() > before ? h.sent().back().text.value_or("(null)") : "";
+    }
+    void TearDown() override {
+        PluginTest::TearDown();
+        std::error_code error;
+        std::filesystem::remove_all(folder(), error);  // sub-folders some tests made
+    }
+};
+
+TEST_F(FaultTest, UnusableSettingsFilesGiveTheDefaultsAndAreReplacedByAWholeOne) {
+    std::string binary;
+    for (int i = 0; i < 65536; ++i)
+        binary.push_back(static_cast<char>(i % 251 == '[' ? 0 : i % 251));
+    struct Case {
+        const char* what;
+        bool present;
+        std::string contents;
+    };
+    const Case cases[] = {
+        {"missing", false, ""},
+        {"empty", true, ""},
+        {"binary", true, binary},
+    };
+    for (const Case& c : cases) {
+        DeleteFileA(settingsPath().c_str());
+        if (c.present)
+            writeFileText(settingsPath(), c.contents);
+        host::StandInHost& h = startPlugin();
+        // The defaults: set responses and logs off, trigger words still answered
+        // (after 2000 ms per byte, the default delay: not waited for here).
+        h.deliverIncoming(kNetwork, kConnection, "pal", "hello");
+        host::pumpFor(kQuietMs);
+        EXPECT_TRUE(h.sent().empty()) << c.what;
+        endPlugin();
+        const std::string saved = readFileText(settingsPath());
+        EXPECT_NE(saved.find("Delay=2000"), std::string::npos) << c.what << ":\n" << saved;
+        EXPECT_NE(saved.find("Folder=0"), std::string::npos) << c.what << ":\n" << saved;
+    }
+}
+
+TEST_F(FaultTest, ReadOnlySettingsFileIsReadAndNoSettingIsLost) {
+    writeSettings(ruleSettings());
+    const std::string before = readFileText(settingsPath());
+    SetFileAttributesA(settingsPath().c_str(), FILE_ATTRIBUTE_READONLY);
+    host::StandInHost& h = startPlugin();
+    EXPECT_EQ(replyTo(h, "hello"), "hi from the file");
+    endPlugin();
+    const std::string after = readFileText(settingsPath());
+    SetFileAttributesA(settingsPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    // Windows will not replace a read-only file and keeps the previous one;
+    // Wine replaces it with the new one. Either way it is whole and holds
+    // every setting.
+    if (after != before) {
+        for (const char* line : {"Use Set Responses=1\r\n", "Response Count=1\r\n", "Delay=1\r\n",
+                                 "message0=hello\r\n", "response0=hi from the file\r\n"})
+            EXPECT_NE(after.find(line), std::string::npos) << line << " in\n" << after;
+    }
+    EXPECT_EQ(folderEntries(folder()), std::vector<std::string>{"tarvolenvoq.ini"});
+}
+
+TEST_F(FaultTest, TenMegabyteSettingsFileIsReadAndSavedBackSmall) {
+    // 6 MB of keys nobody knows, then the settings with a folder list of 4 MB:
+    // the list is cut to its first 2047 bytes, the rule after it still found.
+    std::vector<std::string> lines = ruleSettings();
+    lines.insert(lines.begin() + 1, "Folder=" + std::string(4u << 20, 'f'));
+    std::string junk = "[Junk]";
+    const std::string junkLine = "\r\nkey=" + std::string(120, 'j');
+    while (junk.size() < (6u << 20))
+        junk += junkLine;
+    lines.insert(lines.begin(), junk);
+    writeSettings(lines);
+    host::StandInHost& h = startPlugin();
+    EXPECT_EQ(replyTo(h, "hello"), "hi from the file");
+    endPlugin();
+    const std::string saved = readFileText(settingsPath());
+    EXPECT_LT(saved.size(), 8192u);
+    EXPECT_NE(saved.find("message0=hello"), std::string::npos) << saved.substr(0, 200);
+    EXPECT_NE(saved.find("Folder=" + std::string(2047, 'f') + "\r\n"), std::string::npos);
+}
+
+TEST_F(FaultTest, SaveThatCannotCompleteKeepsThePreviousFile) {
+    // The temporary name is taken by a folder: the new file cannot be written,
+    // and the previous one must stay as it was, byte for byte.
+    writeSettings(ruleSettings());
+    const std::string before = readFileText(settingsPath());
+    ASSERT_TRUE(CreateDirectoryA((settingsPath() + ".new").c_str(), nullptr));
+    host::StandInHost& h = startPlugin();
+    EXPECT_EQ(replyTo(h, "hello"), "hi from the file");
+    endPlugin();
+    EXPECT_EQ(readFileText(settingsPath()), before);
+}
+
+TEST_F(FaultTest, SettingsFolderGoneBeforeUnloadIsNoFault) {
+    const std::string plugins = folder() + "\\plugins";
+    ASSERT_TRUE(CreateDirectoryA(plugins.c_str(), nullptr));
+    host::StandInHost& h = newHost();
+    h.load(plugins.c_str());
+    h.start();
+    ASSERT_TRUE(RemoveDirectoryA(plugins.c_str()));
+    h.stop();
+    EXPECT_EQ(h.unload(), 0);
+    EXPECT_EQ(GetFileAttributesA(plugins.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FaultTest, BadLogFoldersAndFilesLeaveTheGoodPairs) {
+    // One good pair, in a file that ends without a line break; around it a
+    // missing folder, a folder named like a log, a binary file and a file
+    // whose line of 1 MB ends it before its pair is complete.
+    const std::string logs = folder() + "\\logs";
+    ASSERT_TRUE(CreateDirectoryA(logs.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((logs + "\\x.log").c_str(), nullptr));
+    writeFileText(logs + "\\x.log\\x.log", "x: inside\r\nme: never\r\nx: a\r\n");
+    std::string binary;
+    for (int i = 0; i < 65536; ++i)
+        binary.push_back(static_cast<char>(i % 253 == ':' ? 0 : i % 253));
+    writeFileText(logs + "\\bin.log", binary);
+    writeFileText(logs + "\\big.log", "big: hello\r\nme: never\r\nbig: " +
+                                          std::string(1u << 20, 'x') + "\r\nme: never\r\n");
+    writeFileText(logs + "\\fox.log", "fox: are you there\r\nme: yes i am\r\nfox: good");
+    writeSettings({"[Tarvolen]", "Use Logs=1", "Load On Start=1", "Delay=1",
+                   "Folder=" + folder() + "\\missing;" + logs});
+
+    host::StandInHost& h = startPlugin();
+    EXPECT_EQ(replyTo(h, "are you there"), "yes i am");
+    EXPECT_EQ(replyTo(h, "hello"), "") << "the pair cut by the 1 MB line is not stored";
+}
+
+// --- The host killed during "unload" -------------------------------------------
+
+// parley-host.exe playing one message to the plug-in in `folder`, with its
+// output in a pipe; ended by TerminateProcess or by itself.
+class HostProcess {
+  public:
+    HostProcess(const std::string& folder, const std::string& scenario) {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        HANDLE write = nullptr;
+        if (!CreatePipe(&read_, &write, &inherit, 0))
+            return;
+        SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = write;
+        startup.hStdError = write;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        std::string command = "\"" + windowsPath(PARLEY_HOST_EXE) + "\" --dll \"" +
+                              pluginDllPath() + "\" --dir \"" + folder + "\" --scenario \"" +
+                              scenario + "\" --wait 0";
+        started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &startup, &process_);
+        CloseHandle(write);
+    }
+    ~HostProcess() {
+        if (started_) {
+            TerminateProcess(process_.hProcess, 1);
+            WaitForSingleObject(process_.hProcess, 10000);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+        if (read_)
+            CloseHandle(read_);
+    }
+    bool started() const { return started_; }
+
+    // Reads the output until the line that shows the message delivered
+    // ("> ...") came; false on timeout or when the process ended first.
+    bool waitForDelivery(int timeoutMs) {
+        const double until = host::nowMs() + timeoutMs;
+        while (host::nowMs() < until) {
+            DWORD available = 0;
+            if (!PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr))
+                return false;
+            if (available == 0) {
+                Sleep(1);
+                continue;
+            }
+            char buffer[512];
+            DWORD got = 0;
+            ReadFile(read_, buffer, sizeof buffer, &got, nullptr);
+            output_.append(buffer, got);
+            if (output_.find('\n') != std::string::npos)
+                return output_.rfind("> ", 0) == 0;
+        }
+        return false;
+    }
+    // Kills the process (it may have ended already); true when it was still running.
+    bool kill() {
+        const bool running = WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, 10000);
+        return running;
+    }
+    // Waits for the process to end by itself; the milliseconds it took.
+    double waitForExit() {
+        const double from = host::nowMs();
+        WaitForSingleObject(process_.hProcess, 30000);
+        return host::nowMs() - from;
+    }
+    const std::string& output() const { return output_; }
+
+  private:
+    HANDLE read_ = nullptr;
+    PROCESS_INFORMATION process_ = {};
+    bool started_ = false;
+    std::string output_;
+};
+
+std::string withResponseCount(const std::string& file, int from, int to) {
+    const std::string key = "Response Count=";
+    std::string changed = file;
+    const std::size_t at = changed.find(key + std::to_string(from) + "\r\n");
+    if (at == std::string::npos)
+        return std::string();
+    changed.replace(at + key.size(), std::to_string(from).size(), std::to_string(to));
+    return changed;
+}
+
+TEST_F(FaultTest, HostKilledDuringUnloadLeavesTheWholeOldOrTheWholeNewFile) {
+    // Each run queues the reply to one trigger word, so its unload writes the
+    // settings with "Response Count" one higher; with "--wait 0" the host goes
+    // from the delivery straight to "stop" and "unload". Killed at any moment
+    // from the delivery to its exit, the file must be the whole previous one
+    // or the whole new one.
+    const std::string scenario = folder() + "\\scenario.txt";
+    writeFileText(scenario, std::string(kTrigger) + "\r\n");
+    writeSettings(ruleSettings());
+
+    // One run to the end: the file as a save writes it, and how long the
+    // host takes from the delivery to its exit (stop, unload, exit).
+    double exitMs = 0;
+    {
+        HostProcess run(folder(), scenario);
+        ASSERT_TRUE(run.started()) << "cannot start " << PARLEY_HOST_EXE;
+        ASSERT_TRUE(run.waitForDelivery(kWaitMs)) << run.output();
+        exitMs = run.waitForExit();
+    }
+    std::string current = readFileText(settingsPath());
+    int count = 1;
+    ASSERT_FALSE(withResponseCount(current, count, count + 1).empty()) << current;
+
+    constexpr int kRuns = 100;
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> delay(0, static_cast<int>(exitMs) + 5);
+    int keptOld = 0, gotNew = 0, endedFirst = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const int killAfterMs = delay(random);
+        const std::string next = withResponseCount(current, count, count + 1);
+        bool wasRunning = false;
+        {
+            HostProcess child(folder(), scenario);
+            ASSERT_TRUE(child.started());
+            ASSERT_TRUE(child.waitForDelivery(kWaitMs)) << "run " << run << ": " << child.output();
+            Sleep(killAfterMs);
+            wasRunning = child.kill();
+        }
+        const std::string onDisk = readFileText(settingsPath());
+        if (onDisk == current) {
+            ++keptOld;
+        } else {
+            ASSERT_EQ(onDisk, next) << "run " << run << ", killed after " << killAfterMs
+                                    << " ms: the file is neither the old nor the new one";
+            ++gotNew;
+            current = next;
+            ++count;
+        }
+        if (!wasRunning)
+            ++endedFirst;
+    }
+    std::printf(
+        "[ killed  ] %d runs over %.0f ms of unload: %d kept the old file, %d wrote the "
+        "new one, %d ended before the kill\n",
+        kRuns, exitMs, keptOld, gotNew, endedFirst);
+    RecordProperty("kill_runs", kRuns);
+    RecordProperty("kill_kept_old", keptOld);
+    RecordProperty("kill_got_new", gotNew);
+    // The rule the file held survived every kill.
+    host::StandInHost& h = startPlugin();
+    EXPECT_EQ(replyTo(h, "hello"), "hi from the file");
+}
+
+}  // namespace
+}  // namespace plugintest
