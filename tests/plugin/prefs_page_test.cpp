@@ -3,6 +3,9 @@
 // "prefsAction" and at unload, with "dialogAdd" and "dialogRemove" around it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "support/page_driver.h"
 #include "support/plugin_fixture.h"
 
 namespace plugintest {
@@ -93,7 +96,13 @@ TEST_F(PrefsPageTest, HideAndShowAgainKeepOnePage) {
 
     HWND page = showPage(10, 10);
     ASSERT_NE(page, nullptr);
-    h.showPrefs(kPageName, 0, 0, 0);
+    {
+        // Hiding commits the page, and an empty rule on display opens a
+        // message box; it is answered so the hide can finish.
+        ModalCatcher catcher;
+        h.showPrefs(kPageName, 0, 0, 0);
+        catcher.caught();
+    }
     EXPECT_TRUE(IsWindow(page));
     EXPECT_FALSE(IsWindowVisible(page));
     before = mark(h);
@@ -114,9 +123,20 @@ TEST_F(PrefsPageTest, ActionsZeroAndTwoDestroyThePageOnce) {
         EXPECT_TRUE(IsWindow(page));
 
         before = mark(h);
-        EXPECT_EQ(h.prefsAction(code), 0);
+        {
+            // Destroying a visible child window hides it first; the hidden
+            // page commits itself and may open a message box on an empty rule.
+            ModalCatcher catcher;
+            EXPECT_EQ(h.prefsAction(code), 0);
+            catcher.caught();
+        }
         const auto requests = h.requests(before);
-        ASSERT_EQ(h.requestNames(before), std::vector<std::string>{"dialogRemove"}) << code;
+        // The hiding that comes with the destruction may redraw the toggle
+        // icons; the page itself is removed once, first.
+        const auto names = h.requestNames(before);
+        ASSERT_FALSE(names.empty()) << "code " << code;
+        EXPECT_EQ(names[0], "dialogRemove") << "code " << code;
+        EXPECT_EQ(std::count(names.begin(), names.end(), "dialogRemove"), 1) << "code " << code;
         EXPECT_EQ(requests[0]->record.u32(0), 8u);
         EXPECT_EQ(static_cast<HWND>(requests[0]->record.ptr(4)), page) << "code " << code;
         EXPECT_FALSE(IsWindow(page)) << "code " << code;
