@@ -529,16 +529,16 @@ OptText StandInHost::editAliasText() const {
     return editAliases_.empty() ? std::nullopt : editAliases_.begin()->second.text;
 }
 
-AliasResult StandInHost::requestEditAlias(const char* typed, const char* event) {
+AliasResult StandInHost::askAlias(const char* event, std::vector<unsigned char>& record,
+                                  std::size_t replacementOffset) {
     AliasResult answer;
     if (editAliases_.empty())
         return answer;
+    // No keyboard alias is ever registered; keyboard events too reach the
+    // plug-in's alias callback, the one registered for the edit alias.
     const Registration alias = editAliases_.begin()->second;
-    std::vector<unsigned char> record(edit_alias_request::kSize, 0);
-    putU32(record.data(), 0, edit_alias_request::kSize);
-    putPtr(record.data(), edit_alias_request::kTyped, typed);
     answer.result = callPlugin(alias.callback, event, record.data(), alias.userData);
-    answer.replacement = ptrAt(record.data(), edit_alias_request::kReplacement);
+    answer.replacement = ptrAt(record.data(), replacementOffset);
     if (answer.replacement != nullptr) {
         answer.replacementText = std::string(static_cast<const char*>(answer.replacement));
         ledger_.received(answer.replacement, BlockKind::AliasText);
@@ -546,23 +546,18 @@ AliasResult StandInHost::requestEditAlias(const char* typed, const char* event) 
     return answer;
 }
 
+AliasResult StandInHost::requestEditAlias(const char* typed, const char* event) {
+    std::vector<unsigned char> record(edit_alias_request::kSize, 0);
+    putU32(record.data(), 0, edit_alias_request::kSize);
+    putPtr(record.data(), edit_alias_request::kTyped, typed);
+    return askAlias(event, record, edit_alias_request::kReplacement);
+}
+
 AliasResult StandInHost::requestKeyboardAlias(char key, const char* event) {
-    AliasResult answer;
-    if (editAliases_.empty())
-        return answer;
-    // No keyboard alias is ever registered; its events reach the plug-in's
-    // alias callback, the one registered for the edit alias.
-    const Registration alias = editAliases_.begin()->second;
     std::vector<unsigned char> record(keyboard_alias_request::kSize, 0);
     putU32(record.data(), 0, keyboard_alias_request::kSize);
     record[keyboard_alias_request::kKey] = static_cast<unsigned char>(key);
-    answer.result = callPlugin(alias.callback, event, record.data(), alias.userData);
-    answer.replacement = ptrAt(record.data(), keyboard_alias_request::kReplacement);
-    if (answer.replacement != nullptr) {
-        answer.replacementText = std::string(static_cast<const char*>(answer.replacement));
-        ledger_.received(answer.replacement, BlockKind::AliasText);
-    }
-    return answer;
+    return askAlias(event, record, keyboard_alias_request::kReplacement);
 }
 
 int StandInHost::freeAlias(void* replacement, const char* event) {

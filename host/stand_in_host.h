@@ -251,6 +251,8 @@ class StandInHost {
     int registerCallback(std::map<int, Registration>& table, int& nextId, HostCallbackFn callback,
                          void* userData, OptText text);
     int callPlugin(HostCallbackFn callback, const char* event, void* data, void* userData);
+    AliasResult askAlias(const char* event, std::vector<unsigned char>& record,
+                         std::size_t replacementOffset);
     void journalEvent(const char* event, const void* data, std::size_t size, int result);
     std::vector<MenuItemView> readMenuItems(void* list);
     void forgetPluginState();
