@@ -17,26 +17,9 @@ namespace {
 constexpr std::size_t kBigBuffer = 1 << 16;
 const char kFallback[] = "\x01missing";
 
-bool isProfileSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
-}
-
-// A value the profile format stores and gives back byte for byte: no line
-// break or NUL (a C string ends there), no white space at its ends, not wrapped in a pair of
-// quotes.
-bool isPlainValue(const std::string& value) {
-    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-        return false;
-    if (!value.empty() && (isProfileSpace(value.front()) || isProfileSpace(value.back())))
-        return false;
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                        value.back() == value.front();
-    return !quoted;
-}
-
 // A section or key name that the format can hold as one name.
 bool isPlainName(const std::string& name, bool isKey) {
-    if (name.empty() || !isPlainValue(name))
+    if (name.empty() || !fuzz::isPlainProfileValue(name))
         return false;
     if (name.find_first_of(isKey ? "=[]" : "[]") != std::string::npos)
         return false;
@@ -45,7 +28,7 @@ bool isPlainName(const std::string& name, bool isKey) {
 
 bool hasName(const std::string& name) {
     for (char c : name) {
-        if (!isProfileSpace(c))
+        if (!fuzz::isProfileSpace(c))
             return true;
     }
     return false;
@@ -102,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& k : keys)
             before.push_back(platform::readProfileString(path, s, k, kFallback, kBigBuffer));
 
-    if (!isPlainName(section, false) || !isPlainName(key, true) || !isPlainValue(value))
+    if (!isPlainName(section, false) || !isPlainName(key, true) ||
+        !fuzz::isPlainProfileValue(value))
         return 0;
     fuzz::require(platform::writeProfileString(path, section, key, value),
                   "a write into a writable folder succeeds", detail);

@@ -16,20 +16,10 @@ namespace {
 
 constexpr std::size_t kMaxValueLength = 2047;
 
-bool isProfileSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
-}
-
 // A value as stored in the file (line breaks escaped) that the profile
 // functions give back exactly as written.
 bool survivesRewrite(const std::string& loaded, bool escaped) {
-    const std::string stored = escaped ? replaceAll(loaded, "\r\n", "\\r\\n") : loaded;
-    if (stored.empty())
-        return true;
-    if (isProfileSpace(stored.front()) || isProfileSpace(stored.back()))
-        return false;
-    return !(stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') &&
-             stored.back() == stored.front());
+    return fuzz::isPlainProfileValue(escaped ? replaceAll(loaded, "\r\n", "\\r\\n") : loaded);
 }
 
 bool survivesRewrite(const Bot& bot) {

@@ -29,6 +29,20 @@ void writeWholeFile(const std::string& path, const std::string& bytes) {
     require(static_cast<bool>(out), "the scratch file could be written", path);
 }
 
+bool isProfileSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
+}
+
+bool isPlainProfileValue(const std::string& value) {
+    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return false;
+    if (!value.empty() && (isProfileSpace(value.front()) || isProfileSpace(value.back())))
+        return false;
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    return !quoted;
+}
+
 std::string printable(const std::string& text, std::size_t limit) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;

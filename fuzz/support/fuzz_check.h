@@ -20,6 +20,14 @@ const std::string& scratchFolder();
 // Writes `bytes` as the whole file `path`; aborts when it cannot.
 void writeWholeFile(const std::string& path, const std::string& bytes);
 
+// White space as the profile functions trim it: 9-13, 32 and ^Z (26).
+bool isProfileSpace(char c);
+
+// True for a value the profile functions store and give back byte for byte: no
+// line break or NUL (a C string ends there), no white space at its ends, not
+// wrapped in a pair of quotes.
+bool isPlainProfileValue(const std::string& value);
+
 // `text` with every byte outside 0x20-0x7E as \xNN, cut after `limit` bytes.
 std::string printable(const std::string& text, std::size_t limit = 200);
 
