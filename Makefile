@@ -36,7 +36,7 @@ test: test-native test-asan test-win32 test-fuzz
 fuzz: fuzz-build
 	@bash scripts/fuzz-run long
 
-demo: native
+demo: win32
 	@bash scripts/demo
 
 bench: native

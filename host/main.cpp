@@ -126,6 +126,38 @@ class Player {
     std::size_t printed_ = 0;
 };
 
+// One line for a life-cycle event: the requests the plug-in made while the host
+// sent it, in order, with repeats folded ("listAddEntry x4").
+void reportEvent(const host::StandInHost& host, const char* event, std::size_t from) {
+    std::string line = std::string("== ") + event + ":";
+    const std::vector<std::string> names = host.requestNames(from);
+    for (std::size_t i = 0; i < names.size();) {
+        std::size_t same = i;
+        while (same < names.size() && names[same] == names[i])
+            ++same;
+        line += (i == 0 ? " " : ", ") + names[i];
+        if (same - i > 1)
+            line += " x" + std::to_string(same - i);
+        i = same;
+    }
+    if (names.empty())
+        line += " no request";
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The plug-in's name and version as it wrote them into the load record.
+std::string pluginIdentity(const host::StandInHost& host) {
+    const std::vector<unsigned char>& info = host.pluginInfo();
+    auto textAt = [&info](std::size_t offset, std::size_t size) {
+        if (info.size() < offset + size)
+            return std::string();
+        const char* start = reinterpret_cast<const char*>(info.data() + offset);
+        return std::string(start, strnlen(start, size));
+    };
+    return textAt(148, 256) + " " + textAt(660, 64);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,15 +187,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     host.load(options.dir.c_str());
+    reportEvent(host, "load", 0);
+    std::printf("   %s, settings from %s\\tarvolenvoq.ini\n", pluginIdentity(host).c_str(),
+                options.dir.c_str());
+    std::size_t mark = host.journal().size();
     host.start();
+    reportEvent(host, "start", mark);
     Player player(host, options.waitMs);
     std::string line;
     while (std::getline(input, line)) {
         if (auto message = host::parseScenarioLine(line, options.contact))
             player.play(*message, options.network);
     }
+    mark = host.journal().size();
     host.stop();
+    reportEvent(host, "stop", mark);
+    mark = host.journal().size();
     host.unload();
+    reportEvent(host, "unload", mark);
     host.freeLibrary();
     return 0;
 }
