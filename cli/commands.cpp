@@ -53,6 +53,28 @@ std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length) {
     return static_cast<std::uint64_t>(replyDelay) * length;
 }
 
+std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,
+                                     const std::vector<std::string>& replies) {
+    std::vector<std::uint64_t> waits;
+    const std::string* last = nullptr;
+    for (const std::string& reply : replies) {
+        if (reply.size() < kLongestSentReply + 1)
+            last = &reply;
+    }
+    bool first = true;
+    for (const std::string& reply : replies) {
+        if (reply.size() > kLongestSentReply) {
+            waits.push_back(kNotSent);
+            continue;
+        }
+        // The timer that the message starts runs for the last queued reply's
+        // length; each later send waits for its own.
+        waits.push_back(replyWait(replyDelay, first ? last->size() : reply.size()));
+        first = false;
+    }
+    return waits;
+}
+
 int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
     Bot bot;
     loadBot(options, bot, err);
@@ -92,15 +114,19 @@ int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream&
         if (replies.empty()) {
             out << "  (no reply)\n";
         }
-        for (const std::string& reply : replies) {
-            const std::uint64_t wait = replyWait(bot.replyDelay(), reply.size());
+        const std::vector<std::uint64_t> waits = sendWaits(bot.replyDelay(), replies);
+        for (std::size_t i = 0; i < replies.size(); ++i) {
+            if (waits[i] == kNotSent) {
+                out << "  (not sent: " << replies[i].size() << " bytes is over the limit)\n";
+                continue;
+            }
             // The reply is shown when the plug-in would send it, so flush first:
             // an interactive user sees the message at once and the reply later.
             out.flush();
             if (!options.noWait) {
-                waitMilliseconds(wait);
+                waitMilliseconds(waits[i]);
             }
-            out << "  [" << wait << " ms] " << reply << '\n';
+            out << "  [" << waits[i] << " ms] " << replies[i] << '\n';
         }
         out.flush();
     }

@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
 
@@ -20,8 +21,8 @@ int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
 int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
 // "chat": each line of `in` (a trailing CR dropped) is one message from
-// options.contact; prints "> message", then "  [W ms] reply" for each reply, or
-// "  (no reply)". W is the send delay the plug-in gives that reply; unless
+// options.contact; prints "> message", then "  [W ms] reply" for each reply (or a note for one too
+// long to send), or "  (no reply)". W is the send delay the plug-in gives that reply; unless
 // options.noWait, each reply is printed only after really waiting W ms.
 // Returns 0 at the end of `in`.
 int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream& out,
@@ -30,3 +31,13 @@ int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream&
 // The wait before a reply of `length` bytes: `replyDelay` ms per byte, without
 // the 32-bit wrap of the plug-in's timer period.
 std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length);
+
+// The plug-in sends no reply of more than this many bytes.
+constexpr std::size_t kLongestSentReply = 1023;
+constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
+
+// The wait before each reply of one message as the plug-in gives it when no
+// send is pending: the first waits for the last sent reply's length, each later
+// one for its own; a reply over kLongestSentReply gets kNotSent.
+std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,
+                                     const std::vector<std::string>& replies);

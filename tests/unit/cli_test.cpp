@@ -398,3 +398,27 @@ TEST(CompanionCommandLine, ContactNameAndMessageBytesReachTheReply) {
 }
 
 }  // namespace
+
+// The plug-in arms its timer for the last queued reply of a message and then
+// waits for each later reply's own length; it never sends 1024 bytes or more.
+TEST(SendWaits, FollowThePluginsTimer) {
+    const std::string longest(1023, 'x');
+    const std::string tooLong(1024, 'x');
+    struct Case {
+        const char* name;
+        std::vector<std::string> replies;
+        std::vector<std::uint64_t> waits;
+    };
+    const std::vector<Case> cases = {
+        {"one reply", {"hello"}, {50}},
+        {"first waits for the last", {"ab", "abcd", "abcdef"}, {60, 40, 60}},
+        {"empty line in the middle", {"abc", "", "a"}, {10, 0, 10}},
+        {"over-long reply is not sent", {"ab", tooLong, "abc"}, {30, kNotSent, 30}},
+        {"over-long last reply", {"ab", tooLong}, {20, kNotSent}},
+        {"1023 bytes is sent", {longest}, {10230}},
+        {"nothing sent", {tooLong}, {kNotSent}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sendWaits(10, c.replies), c.waits) << c.name;
+    }
+}
