@@ -246,13 +246,22 @@ std::vector<std::string> realMessages(std::mt19937& rng, const std::vector<Learn
     return messages;
 }
 
+// The 32-bit Windows build runs these under Wine and an i386 emulator, several times slower:
+// there it checks the same paths with a fifth of the messages.
+#ifdef _WIN32
+constexpr std::size_t kMessageScale = 5;
+#else
+constexpr std::size_t kMessageScale = 1;
+#endif
+
 TEST(SelectionDifferential, RealLogsGiveTheSameChoices) {
     const std::vector<LearnedPair> pairs = realLogPairs();
     ASSERT_GT(pairs.size(), 1000u) << "real logs under " << PARLEY_DATA_DIR;
     std::mt19937 rng(7);
-    const std::vector<std::string> messages = realMessages(rng, pairs, 2000);
+    const std::vector<std::string> messages = realMessages(rng, pairs, 2000 / kMessageScale);
     expectSameChoices(pairs, messages);
-    expectSameCandidates(pairs, std::vector<std::string>(messages.begin(), messages.begin() + 300));
+    expectSameCandidates(
+        pairs, std::vector<std::string>(messages.begin(), messages.begin() + 300 / kMessageScale));
 }
 
 TEST(SelectionDifferential, GeneratedDatabasesGiveTheSameChoices) {
@@ -260,7 +269,8 @@ TEST(SelectionDifferential, GeneratedDatabasesGiveTheSameChoices) {
         SCOPED_TRACE("database of " + std::to_string(size) + " pairs");
         std::mt19937 rng(static_cast<std::uint32_t>(size));
         const std::vector<LearnedPair> pairs = generatedPairs(rng, size);
-        const std::vector<std::string> messages = generatedMessages(rng, pairs, 1000);
+        const std::vector<std::string> messages =
+            generatedMessages(rng, pairs, 1000 / kMessageScale);
         expectSameChoices(pairs, messages);
         expectSameCandidates(pairs, messages);
     }
