@@ -202,7 +202,7 @@ class HostProcess {
     }
     bool started() const { return started_; }
 
-    // Reads the output until the line that shows the message delivered
+    // Reads the output until the whole line that shows the message delivered
     // ("> ...") came; false on timeout or when the process ended first.
     bool waitForDelivery(int timeoutMs) {
         const double until = host::nowMs() + timeoutMs;
@@ -218,8 +218,9 @@ class HostProcess {
             DWORD got = 0;
             ReadFile(read_, buffer, sizeof buffer, &got, nullptr);
             output_.append(buffer, got);
-            if (output_.find('\n') != std::string::npos)
-                return output_.rfind("> ", 0) == 0;
+            const std::size_t line = output_.rfind("> ", 0) == 0 ? 0 : output_.find("\n> ");
+            if (line != std::string::npos && output_.find('\n', line + 1) != std::string::npos)
+                return true;
         }
         return false;
     }
