@@ -15,7 +15,7 @@ namespace platform {
 // them by bytes so that runs repeat, and gives "." and ".." first, as Windows does
 // for a folder that is not a drive's root. Closed by the destructor.
 class DirectorySearch {
-public:
+  public:
     explicit DirectorySearch(const std::string& pattern);
     ~DirectorySearch();
     DirectorySearch(const DirectorySearch&) = delete;
@@ -25,7 +25,7 @@ public:
     // or the search found nothing.
     bool next(std::string& name);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -22,7 +22,7 @@ std::string readProfileString(const std::string& path, const std::string& sectio
 
 // Sets `key` in `section` to `value`, creating the file and the section where
 // needed. False when the file cannot be written.
-bool writeProfileString(const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& value);
+bool writeProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
 
 }  // namespace platform

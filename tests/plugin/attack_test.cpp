@@ -30,11 +30,6 @@ std::string sentTo(const host::SentMessage& m) {
 
 class AttackTest : public PluginTest {
   protected:
-    host::StandInHost& startWith(int delayMs, const std::vector<Rule>& rules,
-                                 host::HostOptions options = {}) {
-        writeSettings(settingsLines(delayMs, rules));
-        return startPlugin(std::move(options));
-    }
     // The replies sent, as "contact <- text", once no more come.
     std::vector<std::string> settledReplies(host::StandInHost& h, std::size_t expected) {
         h.waitForSent(expected, kWaitMs);
@@ -295,8 +290,7 @@ TEST_F(AttackTest, StopAndUnloadInEveryOrder) {
         std::string what;
         for (const char* e : sequence)
             what += std::string(e) + " ";
-        writeSettings(settingsLines(200, {{"hello", "hi"}}));
-        host::StandInHost& h = startPlugin();
+        host::StandInHost& h = startWith(200, {{"hello", "hi"}});
         h.deliverIncoming(kNetwork, kConnection, "pal", "hello");  // sent after 400 ms
 
         std::size_t unloadedAt = 0;

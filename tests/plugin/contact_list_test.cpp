@@ -111,8 +111,7 @@ TEST_F(ContactListTest, TheSetResponsesSwitchDecidesWhetherRulesAnswer) {
 }
 
 TEST_F(ContactListTest, OtherEntryEventsChangeNothingAndKeepTheQueue) {
-    writeSettings(settingsLines(20, {{"hello", "hi"}}));
-    host::StandInHost& h = startPlugin();
+    host::StandInHost& h = startWith(20, {{"hello", "hi"}});
     const host::ListEntryState* logBot = h.entryWithData("lb");
     ASSERT_NE(logBot, nullptr);
     h.deliverIncoming(kNetwork, kConnection, "pal", "hello");

@@ -33,14 +33,7 @@ void expectWaited(double from, double to, double expectedMs, const std::string& 
     EXPECT_LE(to - from, expectedMs + kLateMs) << what;
 }
 
-class MessageRoadTest : public PluginTest {
-  protected:
-    host::StandInHost& startWith(int delayMs, const std::vector<Rule>& rules,
-                                 host::HostOptions options = {}) {
-        writeSettings(settingsLines(delayMs, rules));
-        return startPlugin(std::move(options));
-    }
-};
+using MessageRoadTest = PluginTest;
 
 TEST_F(MessageRoadTest, OneMessageIsAnsweredAfterTheDelayPerByte) {
     constexpr int kDelay = 10;

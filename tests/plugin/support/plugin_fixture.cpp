@@ -146,6 +146,12 @@ host::StandInHost& PluginTest::startPlugin(host::HostOptions options) {
     return h;
 }
 
+host::StandInHost& PluginTest::startWith(int delayMs, const std::vector<Rule>& rules,
+                                         host::HostOptions options) {
+    writeSettings(settingsLines(delayMs, rules));
+    return startPlugin(std::move(options));
+}
+
 void PluginTest::endPlugin() {
     if (!host_ || !host_->library().loaded())
         return;

@@ -65,6 +65,9 @@ class PluginTest : public ::testing::Test {
     host::StandInHost& loadPlugin(host::HostOptions options = {});
     // loadPlugin, then "start".
     host::StandInHost& startPlugin(host::HostOptions options = {});
+    // A settings file with this delay and these rules, then startPlugin.
+    host::StandInHost& startWith(int delayMs, const std::vector<Rule>& rules,
+                                 host::HostOptions options = {});
     // "unload" (if not done yet), a short pump so that nothing of the plug-in
     // is left in the message queue, then FreeLibrary.
     void endPlugin();
