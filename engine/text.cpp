@@ -1,6 +1,7 @@
 #include "engine/text.h"
 
 #include <cstddef>
+#include <cstdint>
 
 void toLowerAscii(std::string& text) {
     for (char& c : text) {
@@ -61,12 +62,15 @@ std::string replaceInOnePass(const std::string& text, const std::string& search,
 // ends with the search text: the replacement goes back in front of the
 // unread bytes and is read again. This keeps the work linear in the bytes
 // moved instead of copying the whole text after each replacement.
-std::string replaceRestartingAtStart(const std::string& text, const std::string& search,
-                                     const std::string& replacement) {
-    std::string result;
+// False, once more than `maxReplacements` were made: the rule may not end.
+bool replaceRestartingAtStart(const std::string& text, const std::string& search,
+                              const std::string& replacement, std::size_t maxReplacements,
+                              std::string& result) {
+    result.clear();
     result.reserve(text.size());
     std::string reread;  // bytes still to read before text[next], last one first
     std::size_t next = 0;
+    std::size_t replacements = 0;
     while (!reread.empty() || next < text.size()) {
         if (!reread.empty()) {
             result.push_back(reread.back());
@@ -75,24 +79,13 @@ std::string replaceRestartingAtStart(const std::string& text, const std::string&
             result.push_back(text[next++]);
         }
         if (result.back() == search.back() && endsWith(result, search)) {
+            if (++replacements > maxReplacements)
+                return false;
             result.resize(result.size() - search.size());
             reread.append(replacement.rbegin(), replacement.rend());
         }
     }
-    return result;
-}
-
-// True when a replacement can form a new occurrence of `search` together with
-// the bytes beside it: a proper suffix of `search` starts the replacement, or a
-// proper prefix of `search` ends it.
-bool overlapsAtItsEdges(const std::string& search, const std::string& replacement) {
-    for (std::size_t length = 1; length < search.size() && length <= replacement.size(); ++length) {
-        if (replacement.compare(0, length, search, search.size() - length, length) == 0)
-            return true;
-        if (replacement.compare(replacement.size() - length, length, search, 0, length) == 0)
-            return true;
-    }
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -101,20 +94,22 @@ std::string replaceAll(const std::string& text, const std::string& search,
                        const std::string& replacement) {
     if (search.empty())
         return text;
-    // Restarting at the start would never end when the replacement brings the
-    // search text back (a contact whose name holds "%n"). A longer replacement
-    // that forms the search text anew with its neighbours ends, but can grow
-    // the text exponentially: a contact named "nn%%" would turn "%n%n" into
-    // megabytes. Both get one pass. Any other longer replacement cannot take
-    // part in a new occurrence, so one pass gives the same result there. A
-    // replacement no longer than the search text keeps the restarting rule:
-    // the text never grows under it.
-    const bool contains = replacement.find(search) != std::string::npos;
-    const bool grows = replacement.size() > search.size();
-    if (contains || (grows && overlapsAtItsEdges(search, replacement))) {
+    // Restarting at the start never ends when the replacement brings the
+    // search text back (a contact whose name holds "%n"): one pass instead.
+    if (replacement.find(search) != std::string::npos)
         return replaceInOnePass(text, search, replacement);
-    }
-    return replaceRestartingAtStart(text, search, replacement);
+    // A shorter replacement shrinks the text each time, so the rule ends. A
+    // longer one can form the search text anew with the bytes beside it: then
+    // the rule may never end (a contact named "nn%%" meeting "%%n" or "%n%n")
+    // or grow the text exponentially before it ends. A longer replacement gets two
+    // replacements per byte of the text, as many as a case takes whose new
+    // occurrences each use up a byte beside them; past that, one pass.
+    const std::size_t maxReplacements =
+        replacement.size() > search.size() ? 2 * text.size() + 1 : SIZE_MAX;
+    std::string result;
+    if (replaceRestartingAtStart(text, search, replacement, maxReplacements, result))
+        return result;
+    return replaceInOnePass(text, search, replacement);
 }
 
 bool isWordChar(char c) {

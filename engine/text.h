@@ -25,10 +25,10 @@ std::string stripTags(const std::string& text);
 // Replaces every occurrence of `search` (non-empty) by `replacement`. Each search
 // starts again at the beginning of the text, so text produced by a replacement
 // is searched as well; except when that could go on for ever or grow the text
-// without bound, that is when the replacement contains the search text or is
-// longer than it and can form it anew with the bytes beside it (a contact named
-// "%n" or "nn%%"): then the text is replaced left to right in one pass. An empty
-// `search` returns the text unchanged.
+// without bound: when the replacement contains the search text (a contact named
+// "%n"), or is longer than it and the rule makes more than two replacements per
+// byte of the text (a contact named "nn%%" meeting "%%n"), the text is replaced
+// left to right in one pass instead. An empty `search` returns the text unchanged.
 std::string replaceAll(const std::string& text, const std::string& search,
                        const std::string& replacement);
 

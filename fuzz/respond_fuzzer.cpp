@@ -87,10 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       detail);
     }
 
-    // Each "%n" (two bytes) becomes the contact name once: a reply's size is
-    // bounded by its source's size times the name's.
+    // The contact name goes in at most twice per byte of the source: a
+    // reply's size is bounded by its source's size times the name's.
     const std::size_t decoration = bot.prependText().size() + bot.appendText().size();
-    const std::size_t bound = 64 + longestSource * (contact.size() + 1) + lines.size() * decoration;
+    const std::size_t bound =
+        64 + longestSource + (2 * longestSource + 1) * contact.size() + lines.size() * decoration;
     std::size_t total = 0;
     for (const std::string& line : lines) {
         total += line.size();

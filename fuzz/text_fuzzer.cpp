@@ -3,6 +3,7 @@
 // is cut into the texts each helper takes.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,39 +61,71 @@ void checkCountMatchedWords(const std::string& text, const std::string& phrase) 
                   "matched words agree with the plain reference", detail);
 }
 
-std::size_t countOccurrences(const std::string& text, const std::string& search) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(search); at != std::string::npos;
-         at = text.find(search, at + search.size()))
-        ++count;
-    return count;
+// Texts up to this length are also replaced by the plain rule below.
+constexpr std::size_t kPlainTextLength = 128;
+
+// The replacement rule as written: every search starts at the text's start.
+// False once more than `maxReplacements` were made.
+bool replaceRestartingPlainly(std::string text, const std::string& search,
+                              const std::string& replacement, std::size_t maxReplacements,
+                              std::string& result) {
+    for (std::size_t made = 0;; ++made) {
+        const std::size_t at = text.find(search);
+        if (at == std::string::npos)
+            break;
+        if (made == maxReplacements)
+            return false;
+        text.replace(at, search.size(), replacement);
+    }
+    result = text;
+    return true;
+}
+
+std::string replaceOncePlainly(const std::string& text, const std::string& search,
+                               const std::string& replacement) {
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(search, from)) != std::string::npos;
+         from = at + search.size())
+        result += text.substr(from, at - from) + replacement;
+    return result + text.substr(from);
 }
 
 void checkReplaceAll(const std::string& text, const std::string& search,
                      const std::string& replacement) {
     const std::string result = replaceAll(text, search, replacement);
-    const std::string detail = "text: " + fuzz::printable(text) +
-                               "\nsearch: " + fuzz::printable(search) +
-                               "\nreplacement: " + fuzz::printable(replacement);
+    const std::string detail =
+        "text: " + fuzz::printable(text) + "\nsearch: " + fuzz::printable(search) +
+        "\nreplacement: " + fuzz::printable(replacement) + "\nresult: " + fuzz::printable(result);
     if (search.empty()) {
         fuzz::require(result == text, "an empty search changes nothing", detail);
         return;
     }
-    // Whatever rule applies, the text grows at most by one replacement per
-    // occurrence it held: a hostile contact name cannot blow a reply up.
-    const std::size_t count = countOccurrences(text, search);
+    const std::string once = replaceOncePlainly(text, search, replacement);
+    // A hostile contact name cannot blow a reply up: at most two replacements
+    // per byte of the text, each growing it by the replacement's extra length.
     const std::size_t growth =
         replacement.size() > search.size() ? replacement.size() - search.size() : 0;
-    fuzz::require(result.size() <= text.size() + count * growth,
-                  "a replacement grows the text at most once per occurrence", detail);
+    fuzz::require(
+        result.size() <= std::max(once.size(), text.size() + (2 * text.size() + 1) * growth),
+        "the text grows by at most two replacements per byte", detail);
     if (replacement.find(search) != std::string::npos) {
-        fuzz::require(
-            result.size() == text.size() + count * replacement.size() - count * search.size(),
-            "a self-containing replacement is applied once per occurrence", detail);
-    } else if (replacement.size() <= search.size()) {
-        fuzz::require(result.find(search) == std::string::npos, "no occurrence is left behind",
-                      detail);
+        fuzz::require(result == once, "a self-containing replacement is made in one pass", detail);
+        return;
     }
+    if (text.size() > kPlainTextLength)
+        return;
+    // Where the restarting rule ends, its result; where it goes on past two
+    // replacements per byte of the text (a longer replacement) or past every
+    // reordering of the text (a shorter or equal one), one pass.
+    const std::size_t plainLimit = replacement.size() > search.size()
+                                       ? 2 * text.size() + 1
+                                       : text.size() * text.size() + text.size() + 1;
+    std::string restarted;
+    if (replaceRestartingPlainly(text, search, replacement, plainLimit, restarted))
+        fuzz::require(result == restarted, "where the restarting rule ends, its result", detail);
+    else
+        fuzz::require(result == once, "where the restarting rule goes on, one pass", detail);
 }
 
 void checkNormalizeName(const std::string& name) {

@@ -5,23 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/visible.h"
 
-// Shows control and high bytes so that a failing case can be read.
-std::string visible(const std::string& text) {
-    std::string shown;
-    for (unsigned char c : text) {
-        if (c >= 32 && c < 127) {
-            shown.push_back(static_cast<char>(c));
-        } else {
-            static const char* digits = "0123456789ABCDEF";
-            shown += "\\x";
-            shown.push_back(digits[c >> 4]);
-            shown.push_back(digits[c & 15]);
-        }
-    }
-    return "'" + shown + "'";
-}
+namespace {
 
 struct TextCase {
     std::string input;
@@ -110,6 +96,14 @@ TEST(ReplaceAll, ReplacesEveryOccurrence) {
         {"%n%n", "%n", "%n%n", "%n%n%n%n"},
         {"%%nn", "%n", "%%nn", "%%%nnn"},
         {"aaa", "a", "aa", "aaaaaa"},
+        // A longer replacement that forms the search text anew with its
+        // neighbours: searched again while the rule makes at most two
+        // replacements per byte of the text, else replaced in one pass.
+        {"%%n|%nn", "%n", "nat", "natat|natn"},
+        {"aaab", "ab", "bba", "bbbbbbbbaaa"},
+        {"aaaab", "ab", "bba", "aaabba"},
+        {"%%n", "%n", "nn%%", "%nn%%"},
+        {"%n%n", "%n", "nn%%", "nn%%nn%%"},
     };
     for (const ReplaceCase& c : cases) {
         EXPECT_EQ(replaceAll(c.text, c.search, c.replacement), c.expected)
