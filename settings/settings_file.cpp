@@ -81,14 +81,23 @@ bool parseNumber(const std::string& text, Number& value) {
     return true;
 }
 
-// A phrase of white space alone reads back as an empty message, which ends the
-// rule list on load: saved, it would hide every rule after it.
+// Whether a phrase reads back from the file as an empty message, which ends the
+// rule list on load: saved, it would hide every rule after it. A value ends at
+// a NUL, CR or LF, loses the white space around it (^Z counts as white space)
+// and then one pair of enclosing quotes.
 bool readsBackEmpty(const std::string& message) {
-    for (char c : message) {
-        if (!isWhiteSpace(c))
-            return false;
-    }
-    return true;
+    const auto isProfileSpace = [](char c) {
+        return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
+    };
+    const std::string line = message.substr(0, message.find_first_of(std::string("\0\r\n", 3)));
+    const std::size_t first = line.find_first_not_of(" \t\n\v\f\r\x1a");
+    if (first == std::string::npos)
+        return true;
+    std::size_t last = line.size() - 1;
+    while (isProfileSpace(line[last]))
+        --last;
+    const char quote = line[first];
+    return last == first + 1 && (quote == '"' || quote == '\'') && line[last] == quote;
 }
 
 std::string numberedKey(const char* stem, std::size_t index) {

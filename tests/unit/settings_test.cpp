@@ -7,6 +7,7 @@
 #include "engine/bot.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
+#include "support/visible.h"
 
 namespace {
 
@@ -292,19 +293,24 @@ TEST(Settings, RoundTripOfAwkwardRuleTexts) {
     }
 }
 
-TEST(Settings, BlankRuleDoesNotHideTheRulesAfterIt) {
-    // A phrase of blanks reads back empty and would end the list on the next
-    // load, losing every rule after it; such a rule is not written.
-    TempFolder folder;
-    Bot bot;
-    bot.loadSettings(folder.path());
-    bot.storeSetResponse(" ", "blank", 0);
-    bot.storeSetResponse("a", "ra", 0);
-    bot.storeSetResponse("b", "rb", 0);
-    bot.saveSettings();
-    Bot back;
-    back.loadSettings(folder.path());
-    EXPECT_EQ(describeRules(back), "{a|a|ra|0}{b|b|rb|0}");
+TEST(Settings, RuleThatReadsBackEmptyDoesNotHideTheRulesAfterIt) {
+    // These phrases read back empty and would end the list on the next load,
+    // losing every rule after them; such a rule is not written.
+    const std::string phrases[] = {
+        " ", "\t\x1a ", "\"\"", " '' ", std::string("\0x", 2), "\nx", "\r", " \"\"\r\nx",
+    };
+    for (const std::string& phrase : phrases) {
+        TempFolder folder;
+        Bot bot;
+        bot.loadSettings(folder.path());
+        bot.storeSetResponse(phrase, "lost", 0);
+        bot.storeSetResponse("a", "ra", 0);
+        bot.storeSetResponse("b", "rb", 0);
+        bot.saveSettings();
+        Bot back;
+        back.loadSettings(folder.path());
+        EXPECT_EQ(describeRules(back), "{a|a|ra|0}{b|b|rb|0}") << visible(phrase);
+    }
 }
 
 TEST(Settings, InterruptedSaveLeavesThePreviousFileWhole) {
