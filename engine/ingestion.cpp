@@ -1,6 +1,8 @@
 // Chat-log ingestion: every "*.log" file of the folders in logFolders gives the
 // pairs (a line the contact wrote, the lines the user wrote next).
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -75,18 +77,75 @@ bool isContact(std::string_view speaker, const std::string& contact) {
     return true;
 }
 
-// The next line of `contents` from `at`, without its LF or CR LF; `at` moves
-// past the line end. A lone CR stays in the line.
-std::string_view nextLine(std::string_view contents, std::size_t& at) {
-    const std::size_t newline = contents.find('\n', at);
-    const std::size_t end = newline == std::string_view::npos ? contents.size() : newline;
-    std::string_view line = contents.substr(at, end - at);
-    at = newline == std::string_view::npos ? contents.size() : newline + 1;
-    if (newline != std::string_view::npos && !line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
+// The lines of a log file, read in blocks into one buffer: each line is a view
+// into the buffer, valid until the next call. A line that a block's end cuts
+// is moved to the buffer's front before the next read; a line too long to keep
+// is given at once as far as it was read, longer than kMaxLogLineLength, so
+// that memory stays one block whatever the file holds.
+class LineReader {
+  public:
+    // The buffer is left uninitialised: only what was read is looked at.
+    explicit LineReader(platform::FileReader& file)
+        : file_(file), buffer_(new char[kReadBlockSize]) {}
+
+    // The next line without its LF or CR LF (a lone CR stays in the line);
+    // false at the end of the file or when reading fails (failed() tells).
+    bool next(std::string_view& line) {
+        for (;;) {
+            const char* start = buffer_.get() + begin_;
+            const std::size_t unread = end_ - begin_;
+            if (const void* newline = std::memchr(start, '\n', unread)) {
+                const std::size_t length = static_cast<const char*>(newline) - start;
+                begin_ += length + 1;
+                line = std::string_view(start, length);
+                if (!line.empty() && line.back() == '\r')
+                    line.remove_suffix(1);
+                return true;
+            }
+            // Whatever follows, this much (less a final CR) is over the limit.
+            const bool overLong = unread >= kMaxLogLineLength + 2;
+            if (overLong || !fill()) {
+                // An over-long line, or the last one without a line end (a
+                // final CR stays in it). fill() may have moved it to the front.
+                if (failed_ || begin_ == end_)
+                    return false;
+                line = std::string_view(buffer_.get() + begin_, end_ - begin_);
+                begin_ = end_;
+                return true;
+            }
+        }
     }
-    return line;
-}
+    bool failed() const { return failed_; }
+
+  private:
+    static constexpr std::size_t kReadBlockSize = 1 << 16;
+    static_assert(kReadBlockSize > kMaxLogLineLength + 2, "a whole line fits in the buffer");
+
+    // Moves the unread rest to the front and reads after it; false when
+    // nothing more came.
+    bool fill() {
+        if (atEnd_)
+            return false;
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        const long n = file_.read(buffer_.get() + end_, kReadBlockSize - end_);
+        if (n <= 0) {
+            atEnd_ = true;
+            failed_ = n < 0;
+            return false;
+        }
+        end_ += static_cast<std::size_t>(n);
+        return true;
+    }
+
+    platform::FileReader& file_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t begin_ = 0;  // the first unread byte
+    std::size_t end_ = 0;    // past the last byte read
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
 
 }  // namespace
 
@@ -141,21 +200,23 @@ void Bot::loadLogs() {
 
 void Bot::ingestLogFile(std::string path, std::string contact) {
     toLowerAscii(contact);
-    std::string contents;
-    if (!platform::readFile(path, contents))
+    platform::FileReader file(path);
+    if (!file.isOpen())
         return;
+    // A file that cannot be read to its end adds nothing: what it gave so far
+    // is taken back.
+    const std::size_t pairsBefore = learned_.size();
+    const IngestStats statsBefore = ingestStats_;
     ++ingestStats_.filesRead;
 
-    // The pending message is a view into the file's text and the pending
-    // response one buffer reused for every pair: a line costs no allocation,
-    // and a pair only the two texts it keeps.
+    // The pending texts are two buffers reused for every pair: a line costs no
+    // allocation, and a pair only the two texts it keeps.
     bool contactHasSpoken = false;
-    std::string_view pendingMessage;
+    std::string pendingMessage;
     std::string pendingResponse;
-    const std::string_view all(contents);
-    std::size_t at = 0;
-    while (at < all.size()) {
-        const std::string_view line = nextLine(all, at);
+    LineReader lines(file);
+    std::string_view line;
+    while (lines.next(line)) {
         if (line.size() > kMaxLogLineLength) {
             ++ingestStats_.filesCut;
             break;
@@ -168,15 +229,19 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
         }
         if (isContact(parts.speaker, contact)) {
             if (!pendingMessage.empty() && !pendingResponse.empty())
-                learned_.push_back(LearnedPair{std::string(pendingMessage), pendingResponse});
+                learned_.push_back(LearnedPair{pendingMessage, pendingResponse});
             contactHasSpoken = true;
-            pendingMessage = parts.text;
+            pendingMessage.assign(parts.text);
             pendingResponse.clear();
         } else if (contactHasSpoken) {
             // Every speaker other than the contact counts as the user.
             pendingResponse.append(parts.text);
             pendingResponse.append(kLineBreak);
         }
+    }
+    if (lines.failed()) {
+        learned_.resize(pairsBefore);
+        ingestStats_ = statsBefore;
     }
     // The last exchange of the file stays pending and is dropped.
 }

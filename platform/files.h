@@ -5,6 +5,7 @@
 // Paths are Windows-style; the POSIX side reads each backslash as '/'.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,26 @@ class DirectorySearch {
     // The next entry's name (files and folders alike); false when none is left
     // or the search found nothing.
     bool next(std::string& name);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// A file opened for reading from start to end in blocks (CreateFileA/ReadFile;
+// open/read). Only a regular file opens: a folder does not. Closed by the
+// destructor.
+class FileReader {
+  public:
+    explicit FileReader(const std::string& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    bool isOpen() const;
+    // Reads up to `size` bytes into `buffer`: how many came, 0 at the end of
+    // the file, -1 when reading failed.
+    long read(char* buffer, std::size_t size);
 
   private:
     struct State;

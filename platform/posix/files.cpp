@@ -115,6 +115,42 @@ bool DirectorySearch::next(std::string& name) {
     return true;
 }
 
+struct FileReader::State {
+    int fd = -1;
+};
+
+FileReader::FileReader(const std::string& path) : state_(new State) {
+    const int fd = openForReading(path);
+    if (fd < 0)
+        return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        state_->fd = fd;
+    else
+        ::close(fd);
+}
+
+FileReader::~FileReader() {
+    if (state_->fd >= 0)
+        ::close(state_->fd);
+}
+
+bool FileReader::isOpen() const {
+    return state_->fd >= 0;
+}
+
+long FileReader::read(char* buffer, std::size_t size) {
+    if (state_->fd < 0)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::read(state_->fd, buffer, size);
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
 bool readFile(const std::string& path, std::string& contents) {
     contents.clear();
     const int fd = openForReading(path);

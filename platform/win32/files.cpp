@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -41,6 +42,36 @@ bool DirectorySearch::next(std::string& name) {
     name = state_->found.cFileName;
     state_->pending = FindNextFileA(state_->handle, &state_->found) != FALSE;
     return true;
+}
+
+struct FileReader::State {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+FileReader::FileReader(const std::string& path) : state_(new State) {
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open. The messenger
+    // may go on writing the file meanwhile.
+    state_->handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+FileReader::~FileReader() {
+    if (state_->handle != INVALID_HANDLE_VALUE)
+        CloseHandle(state_->handle);
+}
+
+bool FileReader::isOpen() const {
+    return state_->handle != INVALID_HANDLE_VALUE;
+}
+
+long FileReader::read(char* buffer, std::size_t size) {
+    if (state_->handle == INVALID_HANDLE_VALUE)
+        return -1;
+    DWORD read = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, kReadBlockSize));
+    if (!ReadFile(state_->handle, buffer, wanted, &read, nullptr))
+        return -1;
+    return static_cast<long>(read);
 }
 
 bool readFile(const std::string& path, std::string& contents) {

@@ -43,7 +43,7 @@ TEST(IngestionDifferential, RealLogsGiveThePairsOfThePlainReading) {
 
 // One generated line: well-formed lines of the contact and of others, and the
 // shapes that must be skipped or cut.
-std::string generatedLine(std::mt19937& rng) {
+std::string generatedLine(std::mt19937& rng, bool overLong = true) {
     static const std::vector<std::string> speakers = {
         "Fox", "fox",    "FOX",  "Owl",   "Blue Fox", "fo x", "* Fox waves", "Fox (away)",
         "",    "f\xEFx", "Fox:", "[Fox]", "Fox ",     "Me",   "Note (Fox)",  "fox*"};
@@ -59,7 +59,9 @@ std::string generatedLine(std::mt19937& rng) {
         case 0:
             return std::string(2047 - rng() % 2, 'a');  // at the limit
         case 1:
-            return "Fox: " + std::string(2043 + rng() % 3, 'b');  // 2047 to 2049 bytes
+            if (!overLong)
+                return "[10:42] Fox: " + std::string(2034, 'c');  // 2047 bytes
+            return "Fox: " + std::string(2043 + rng() % 3, 'b');  // 2048 to 2050 bytes
         case 2:
             return std::string("Fox: nul\0byte", 13);
         case 3:
@@ -69,12 +71,14 @@ std::string generatedLine(std::mt19937& rng) {
     }
 }
 
-std::string generatedFile(std::mt19937& rng) {
+std::string generatedFile(std::mt19937& rng, std::size_t maxLines = 60, bool overLong = true) {
     static const std::vector<std::string> lineEnds = {"\r\n", "\r\n", "\n", "\r\r\n", "\r"};
+    // Without over-long lines, no end that adds a CR to a line or joins two.
+    const std::size_t ends = overLong ? lineEnds.size() : 3;
     std::string contents;
-    const std::size_t lines = rng() % 60;
+    const std::size_t lines = rng() % maxLines;
     for (std::size_t i = 0; i < lines; ++i)
-        contents += generatedLine(rng) + lineEnds[rng() % lineEnds.size()];
+        contents += generatedLine(rng, overLong) + lineEnds[rng() % ends];
     if (rng() % 3 == 0)
         contents += generatedLine(rng);  // no line end at the end of the file
     return contents;
@@ -92,6 +96,27 @@ TEST(IngestionDifferential, GeneratedFilesGiveThePairsOfThePlainReading) {
     }
     // A file that cannot be read gives nothing.
     expectSamePairs(folder.path() + "/missing.log", "fox");
+}
+
+TEST(IngestionDifferential, LargeGeneratedFilesGiveThePairsOfThePlainReading) {
+    // Files of many read blocks: lines of every length up to the limit cross
+    // the blocks' ends at every offset, and some files end at an over-long
+    // line far from their start.
+    TempFolder folder;
+    std::mt19937 rng(2026);
+    std::size_t pairs = 0;
+    for (int i = 0; i < 24; ++i) {
+        std::string contents = generatedFile(rng, 3000, /*overLong=*/false);
+        if (i % 3 == 0)
+            contents += "Fox: " + std::string(4000 + rng() % 100000, 'x') + "\r\n" +
+                        generatedFile(rng, 50, false);
+        const std::string path = folder.writeFile("fox" + std::to_string(i) + ".log", contents);
+        pairs += reference::ingestLogFile(path, "fox").size();
+        expectSamePairs(path, "fox");
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(pairs, 24u * 100) << "the files hold pairs throughout";
 }
 
 }  // namespace
