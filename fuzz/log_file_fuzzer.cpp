@@ -73,13 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Bot bot;
     bot.ingestLogFile(path, contact);
-    // A CR that ends the file without a LF is no line end: the engine keeps it
-    // in the last line's text (a contact line "Fox: " CR still closes a pair),
-    // while the reference's getline reading drops it. Such files are read, for
-    // the sanitizers, but not compared.
-    const bool endsInLoneCr = !file.empty() && file.back() == '\r';
-    if (endsInLoneCr)
-        return 0;
     checkPairs(bot.learned(), expected, "ingestLogFile", contact, file);
 
     if (usableAsFileName(contact)) {

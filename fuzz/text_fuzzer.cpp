@@ -36,13 +36,12 @@ void checkSplitWords(const std::string& text) {
     std::string joined;
     for (const std::string& word : words) {
         fuzz::require(!word.empty(), "no empty word", detail);
-        for (char c : word)
-            fuzz::require(!isWhiteSpace(c), "no white space inside a word", detail);
         joined += word;
     }
+    // White space is bytes 9 to 13 and 32, nothing else.
     std::string expected;
     for (char c : text) {
-        if (!isWhiteSpace(c))
+        if (c != ' ' && (c < '\t' || c > '\r'))
             expected.push_back(c);
     }
     fuzz::require(joined == expected, "the words are every other byte, in order", detail);

@@ -117,7 +117,11 @@ TEST(PluginDllFile, ExportsExactlyTheTwoEntryPoints) {
 TEST(PluginDllFile, NeedsNoRuntimeDllBeyondWindowsOwn) {
     const PeFile dll(readFileText(pluginDllPath()));
     ASSERT_TRUE(dll.valid());
-    for (const std::string& name : dll.importedDlls()) {
+    const std::vector<std::string> imported = dll.importedDlls();
+    EXPECT_TRUE(std::any_of(imported.begin(), imported.end(), [](const std::string& name) {
+        return lower(name) == "kernel32.dll";
+    })) << "the import table is read";
+    for (const std::string& name : imported) {
         const std::string dllName = lower(name);
         EXPECT_TRUE(dllName.find("libstdc++") == std::string::npos &&
                     dllName.find("libgcc") == std::string::npos &&

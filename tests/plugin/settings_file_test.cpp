@@ -73,7 +73,8 @@ TEST_F(SettingsFileTest, SettingsAreReadAtLoadAndWrittenAfreshAtUnload) {
     ASSERT_TRUE(h.waitForSent(2, kWaitMs));
     EXPECT_EQ(h.sent()[0].text.value_or(""), "[Hi pal42]");
     EXPECT_EQ(h.sent()[1].text.value_or(""), "[How are you?]");
-    EXPECT_GE(h.sent()[0].atMs - delivered, 3 * 10 * 0.9) << "3 ms per byte of '[Hi pal42]'";
+    // The first send waits for the length of the last reply queued.
+    EXPECT_GE(h.sent()[0].atMs - delivered, 3 * 14 * 0.9) << "3 ms per byte of '[How are you?]'";
 
     h.clickEntry(logBot->id);  // "Use Logs" becomes 1
     h.stop();

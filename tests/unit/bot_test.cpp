@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 TEST(Bot, StartsEmptyWithTheInitialValues) {
@@ -75,7 +77,11 @@ TEST(Bot, ClearLearnedEmptiesTheDatabase) {
 }
 
 TEST(Bot, ResetCountersLeavesEverythingElse) {
+    TempFolder folder;
+    folder.writeFile("tarvolenvoq.ini", "[Tarvolen]\r\nCurse Count=2\r\n");
     Bot bot;
+    bot.loadSettings(folder.path());
+    ASSERT_EQ(bot.curseCount(), 2);
     bot.addLearned("hi", "hello\r\n");
     bot.setUseLogs(true);
     bot.setPrependText("> ");

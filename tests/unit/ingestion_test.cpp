@@ -86,13 +86,15 @@ TEST(SplitLogLine, SpeakerAndText) {
     }
 }
 
-TEST(SplitLogLine, OpenBracketWithoutCloseReadsOnlyTheLine) {
+TEST(SplitLogLine, OpenBracketWithoutCloseIsSkipped) {
+    // A '[' that is never closed is no time stamp: such a line is of no known
+    // form and gives neither speaker nor text, whatever follows.
     for (const std::string line : {"[", "[10:42 Fox: hi", "[: x", "[Fox: hello there"}) {
-        std::string speaker;
-        std::string text;
+        std::string speaker = "stale";
+        std::string text = "stale";
         splitLogLine(line, speaker, text);
-        EXPECT_NE(line.find(speaker), std::string::npos) << "line '" << line << "'";
-        EXPECT_NE(line.find(text), std::string::npos) << "line '" << line << "'";
+        EXPECT_EQ(speaker, "") << "line '" << line << "'";
+        EXPECT_EQ(text, "") << "line '" << line << "'";
     }
 }
 

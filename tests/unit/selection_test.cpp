@@ -121,15 +121,14 @@ TEST(LearnedReply, TiesAreShuffledWithTheGenerator) {
     // From state 1 the draws are 41, 18467, 6334, 26500. Five candidates:
     // k=1 j=41%2=1, k=2 j=18467%3=2, k=3 j=6334%4=2 (swap 3,2), k=4 j=26500%5=0
     // (swap 4,0): the last candidate ends up first.
+    setRandomState(1);
+    for (int i = 0; i < 4; ++i)
+        drawRandom();
+    const std::uint32_t afterFourDraws = randomState();
     const Bot five = tiedBot(5);
     setRandomState(1);
     EXPECT_EQ(five.learnedReply("same"), "4\r\n");
-    EXPECT_EQ(randomState(), [] {
-        setRandomState(1);
-        for (int i = 0; i < 4; ++i)
-            drawRandom();
-        return randomState();
-    }()) << "one draw per k = 1..4";
+    EXPECT_EQ(randomState(), afterFourDraws) << "one draw per k = 1..4";
 
     // Two candidates: 41%2=1 keeps the order, 18467%2=1 keeps it, 6334%2=0 swaps.
     const Bot two = tiedBot(2);

@@ -98,6 +98,8 @@ TEST(SetResponses, CapitalsComeFirstInMatching) {
     bot.storeSetResponse("Hi", "upper", AnyWords);
     bot.storeSetResponse("hi", "lower", AnyWords);
     bot.storeSetResponse("\xE9", "accent", ContainsPhrase);
+    // All three match; "Hi" sorts first, bytes over 127 last.
+    EXPECT_EQ(bot.matchSetResponse("Hi hi \xE9"), "upper");
     EXPECT_EQ(bot.matchSetResponse("hi \xE9"), "lower");
 }
 

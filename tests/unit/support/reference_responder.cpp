@@ -138,7 +138,9 @@ std::vector<LearnedPair> ingestLogFile(const std::string& path, std::string cont
     std::string speaker;
     std::string text;
     while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
+        // Lines end at LF or CR LF: a CR that ends the file stays in its line.
+        const bool endedByLf = !file.eof();
+        if (endedByLf && !line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() > 2047)
             break;
