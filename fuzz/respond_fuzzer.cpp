@@ -37,9 +37,19 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The message with everything from a '<' to the next '>' dropped and ASCII
+// capitals lowered, written plainly, is one of the three trigger words.
 bool isTrigger(const std::string& message) {
-    std::string cleaned = stripTags(message);
-    toLowerAscii(cleaned);
+    std::string cleaned;
+    bool insideTag = false;
+    for (char c : message) {
+        if (c == '<' && !insideTag)
+            insideTag = true;
+        else if (insideTag)
+            insideTag = c != '>';
+        else
+            cleaned.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
     return cleaned == "tarvolen" || cleaned == "quentarlow" || cleaned == "tarvolenvoq";
 }
 
