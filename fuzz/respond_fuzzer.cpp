@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/bot.h"
-#include "engine/text.h"
 #include "support/fuzz_check.h"
 
 namespace {
