@@ -86,16 +86,12 @@ bool parseNumber(const std::string& text, Number& value) {
 // a NUL, CR or LF, loses the white space around it (^Z counts as white space)
 // and then one pair of enclosing quotes.
 bool readsBackEmpty(const std::string& message) {
-    const auto isProfileSpace = [](char c) {
-        return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
-    };
+    const char* const blanks = " \t\n\v\f\r\x1a";
     const std::string line = message.substr(0, message.find_first_of(std::string("\0\r\n", 3)));
-    const std::size_t first = line.find_first_not_of(" \t\n\v\f\r\x1a");
+    const std::size_t first = line.find_first_not_of(blanks);
     if (first == std::string::npos)
         return true;
-    std::size_t last = line.size() - 1;
-    while (isProfileSpace(line[last]))
-        --last;
+    const std::size_t last = line.find_last_not_of(blanks);
     const char quote = line[first];
     return last == first + 1 && (quote == '"' || quote == '\'') && line[last] == quote;
 }

@@ -18,8 +18,6 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kReadBlockSize = 1 << 16;
-
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
@@ -149,35 +147,6 @@ long FileReader::read(char* buffer, std::size_t size) {
         if (errno != EINTR)
             return -1;
     }
-}
-
-bool readFile(const std::string& path, std::string& contents) {
-    contents.clear();
-    const int fd = openForReading(path);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    // Read straight into the text, sized from the file; keep reading in blocks
-    // should the file have grown meanwhile.
-    std::size_t size = 0;
-    if (ok)
-        contents.resize(static_cast<std::size_t>(info.st_size) + 1);
-    while (ok) {
-        if (size == contents.size())
-            contents.resize(size + kReadBlockSize);
-        const ssize_t n = ::read(fd, &contents[size], contents.size() - size);
-        if (n > 0) {
-            size += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-        }
-    }
-    ::close(fd);
-    contents.resize(ok ? size : 0);
-    return ok;
 }
 
 bool replaceFile(const std::string& source, const std::string& target) {

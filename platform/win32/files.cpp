@@ -4,11 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace platform {
 namespace {
 
+// One ReadFile call asks for at most this much.
 constexpr DWORD kReadBlockSize = 1 << 16;
 
 // The profile functions keep parsed files in a cache; three null arguments
@@ -72,30 +72,6 @@ long FileReader::read(char* buffer, std::size_t size) {
     if (!ReadFile(state_->handle, buffer, wanted, &read, nullptr))
         return -1;
     return static_cast<long>(read);
-}
-
-bool readFile(const std::string& path, std::string& contents) {
-    contents.clear();
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    std::vector<char> block(kReadBlockSize);
-    bool ok = true;
-    for (;;) {
-        DWORD read = 0;
-        if (!ReadFile(file, block.data(), kReadBlockSize, &read, nullptr)) {
-            ok = false;
-            break;
-        }
-        if (read == 0)
-            break;
-        contents.append(block.data(), read);
-    }
-    CloseHandle(file);
-    if (!ok)
-        contents.clear();
-    return ok;
 }
 
 bool replaceFile(const std::string& source, const std::string& target) {

@@ -154,8 +154,9 @@ TEST_F(AttackTest, ContactListRecordsWithNullsAndHugeNamesAreHarmless) {
         h.waitForSent(answered, c.settled ? kWaitMs : kQuietMs);
         host::pumpFor(kQuietMs);
         ASSERT_EQ(h.sent().size(), answered) << c.contact;
-        if (c.settled)
+        if (c.settled) {
             EXPECT_EQ(h.sent().back().contact.value_or(""), c.settled) << c.contact;
+        }
     }
     // The 10,000-byte contact maps to a short name and is answered under it.
     h.deliverIncoming(kNetwork, kConnection, std::string(10000, 'k').c_str(), "hello");
