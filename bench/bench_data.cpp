@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t kPerKind = 6;
 constexpr std::size_t kLongMessageBytes = 1500;
 
-std::vector<LearnedPair> realPairs() {
-    std::vector<LearnedPair> pairs;
+std::vector<reference::Pair> realPairs() {
+    std::vector<reference::Pair> pairs;
     for (const LogFile& file : logFiles()) {
         const auto some = reference::ingestLogFile(file.path, file.contact);
         pairs.insert(pairs.end(), some.begin(), some.end());
@@ -127,21 +127,21 @@ const std::vector<LogFile>& largeLogFiles() {
     return files;
 }
 
-std::vector<LearnedPair> fullDatabase(std::size_t count) {
-    const std::vector<LearnedPair> real = realPairs();
-    std::vector<LearnedPair> pairs;
+std::vector<reference::Pair> fullDatabase(std::size_t count) {
+    const std::vector<reference::Pair> real = realPairs();
+    std::vector<reference::Pair> pairs;
     for (std::size_t copy = 0; pairs.size() < count && !real.empty(); ++copy) {
         for (std::size_t i = 0; i < real.size() && pairs.size() < count; ++i)
-            pairs.push_back(LearnedPair{varied(real[i].message, copy), real[i].response});
+            pairs.push_back(reference::Pair{varied(real[i].message, copy), real[i].response});
     }
     return pairs;
 }
 
-std::vector<Message> messageMix(const std::vector<LearnedPair>& database) {
+std::vector<Message> messageMix(const std::vector<reference::Pair>& database) {
     std::vector<Message> mix;
     const std::size_t step = database.size() / kPerKind;
     for (std::size_t i = 0; i < kPerKind; ++i) {
-        const LearnedPair& pair = database[i * step + i];
+        const reference::Pair& pair = database[i * step + i];
         mix.push_back(Message{"typical", cleaned(firstLine(pair.response))});
         mix.push_back(Message{"stored", cleaned(pair.message)});
     }

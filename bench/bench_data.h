@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/match_mode.h"
+#include "support/reference_responder.h"
 
 namespace bench {
 
@@ -28,7 +28,7 @@ const std::vector<LogFile>& largeLogFiles();
 // `count` pairs: the pairs of the real logs, then copies of them with varied
 // words (one word of each message changed per copy, the words rotated), so that
 // the vocabulary grows as a real database's would.
-std::vector<LearnedPair> fullDatabase(std::size_t count);
+std::vector<reference::Pair> fullDatabase(std::size_t count);
 
 // One incoming message of the mix, cleaned as the composition cleans it.
 struct Message {
@@ -38,6 +38,6 @@ struct Message {
 
 // Lines the user wrote, lines stored as contact lines, lines that share no
 // word with the database, the empty message and long messages.
-std::vector<Message> messageMix(const std::vector<LearnedPair>& database);
+std::vector<Message> messageMix(const std::vector<reference::Pair>& database);
 
 }  // namespace bench

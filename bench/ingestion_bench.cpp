@@ -91,7 +91,7 @@ void getlineLoop(benchmark::State& state, const std::vector<LogFile>& files) {
 }
 
 void referenceIngestion(benchmark::State& state, const std::vector<LogFile>& files) {
-    std::vector<std::vector<LearnedPair>> read;
+    std::vector<std::vector<reference::Pair>> read;
     for (auto _ : state) {
         for (const LogFile& file : files)
             read.push_back(reference::ingestLogFile(file.path, file.contact));

@@ -18,7 +18,7 @@ constexpr std::size_t kDatabaseSize = 30000;
 constexpr double kGoalRatio = 1000;
 
 struct SelectionInputs {
-    std::vector<LearnedPair> database;
+    std::vector<reference::Pair> database;
     std::vector<Message> mix;
     Bot bot;
 };
@@ -28,7 +28,7 @@ SelectionInputs& inputs() {
         auto* in = new SelectionInputs;
         in->database = fullDatabase(kDatabaseSize);
         in->mix = messageMix(in->database);
-        for (const LearnedPair& pair : in->database)
+        for (const reference::Pair& pair : in->database)
             in->bot.addLearned(pair.message, pair.response);
         in->bot.learnedReply("");  // the index is built outside the timing
         return in;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/bot_loader.h"
@@ -154,7 +155,7 @@ const char* modeName(std::int32_t mode) {
 // necessarily UTF-8, so each byte from 0x7F up is written as \u007f-\u00ff,
 // which keeps the output valid and gives back one byte per code point.
 enum class Quoting { ForPerson, ForJson };
-std::string quoted(const std::string& text, Quoting quoting = Quoting::ForPerson) {
+std::string quoted(std::string_view text, Quoting quoting = Quoting::ForPerson) {
     static const char kHex[] = "0123456789abcdef";
     const bool json = quoting == Quoting::ForJson;
     std::string shown = "\"";
@@ -234,7 +235,7 @@ void printText(const Bot& bot, const Explanation& explanation, std::ostream& out
         out << "  " << line << "\n";
 }
 
-std::string json(const std::string& text) {
+std::string json(std::string_view text) {
     return quoted(text, Quoting::ForJson);
 }
 

@@ -3,9 +3,14 @@
 void Bot::clearLearned() {
     // Swapping with an empty vector releases the storage as well.
     std::vector<LearnedPair>().swap(learned_);
+    learnedText_.clear();
     learnedIndex_.clear();
 }
 
-void Bot::addLearned(const std::string& message, const std::string& response) {
-    learned_.push_back(LearnedPair{message, response});
+void Bot::addLearned(std::string_view message, std::string_view response) {
+    // Both texts are one text of the store, split where the message ends.
+    learnedText_.append(message);
+    learnedText_.append(response);
+    const std::string_view both = learnedText_.close();
+    learned_.push_back(LearnedPair{both.substr(0, message.size()), both.substr(message.size())});
 }

@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/learned_index.h"
 #include "engine/match_mode.h"
+#include "engine/text_store.h"
 
 // What the last loadLogs did, for the companion's statistics.
 struct IngestStats {
@@ -83,8 +85,9 @@ class Bot {
     std::uint32_t maxLearned() const { return maxLearned_; }
     bool learnedHasRoom() const { return learnedCount() < maxLearned_; }
     void clearLearned();
-    // Appends one pair; checks neither content, duplicates nor capacity.
-    void addLearned(const std::string& message, const std::string& response);
+    // Appends one pair, copying both texts into the database's own storage;
+    // checks neither content, duplicates nor capacity.
+    void addLearned(std::string_view message, std::string_view response);
 
     // Rebuilds the learned database from every folder of logFolders
     // ("A;B;..."), reading each folder's "*.log" files; stops between files once
@@ -135,6 +138,7 @@ class Bot {
     std::int32_t curseCount_ = 0;
     std::int32_t responseCount_ = 0;
     std::vector<LearnedPair> learned_;
+    TextStore learnedText_;  // the texts of learned_
     std::string logFolders_;
     std::string settingsPath_;
     std::string prependText_;

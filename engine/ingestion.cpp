@@ -16,7 +16,7 @@ constexpr std::size_t kMaxLogLineLength = 2047;
 constexpr char kFolderSeparator = ';';
 constexpr const char* kLogPattern = "\\*.log";
 constexpr std::size_t kLogExtensionLength = 4;  // ".log"
-constexpr const char* kLineBreak = "\r\n";
+constexpr std::string_view kLineBreak = "\r\n";
 
 struct LogLine {
     std::string_view speaker;
@@ -209,11 +209,12 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
     const IngestStats statsBefore = ingestStats_;
     ++ingestStats_.filesRead;
 
-    // The pending texts are two buffers reused for every pair: a line costs no
-    // allocation, and a pair only the two texts it keeps.
+    // The pending message and response are written straight into the
+    // database's text store as one open text, the message first: a line
+    // costs no allocation, and its text is copied once. A pair takes the two
+    // parts of it; a message that gets no answer is taken back.
     bool contactHasSpoken = false;
-    std::string pendingMessage;
-    std::string pendingResponse;
+    std::size_t pendingMessageSize = 0;
     LineReader lines(file);
     std::string_view line;
     while (lines.next(line)) {
@@ -228,20 +229,29 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
             continue;
         }
         if (isContact(parts.speaker, contact)) {
-            if (!pendingMessage.empty() && !pendingResponse.empty())
-                learned_.push_back(LearnedPair{pendingMessage, pendingResponse});
+            const std::string_view pending = learnedText_.openText();
+            if (pendingMessageSize > 0 && pending.size() > pendingMessageSize) {
+                learnedText_.close();
+                learned_.push_back(LearnedPair{pending.substr(0, pendingMessageSize),
+                                               pending.substr(pendingMessageSize)});
+            } else {
+                learnedText_.discardOpen();
+            }
             contactHasSpoken = true;
-            pendingMessage.assign(parts.text);
-            pendingResponse.clear();
+            learnedText_.append(parts.text);
+            pendingMessageSize = parts.text.size();
         } else if (contactHasSpoken) {
             // Every speaker other than the contact counts as the user.
-            pendingResponse.append(parts.text);
-            pendingResponse.append(kLineBreak);
+            learnedText_.append(parts.text);
+            learnedText_.append(kLineBreak);
         }
     }
+    // The last exchange of the file stays pending and is dropped.
+    learnedText_.discardOpen();
     if (lines.failed()) {
+        // The texts of the pairs taken back stay in the store until it is
+        // cleared: a failed read is rare, and they are at most the file's size.
         learned_.resize(pairsBefore);
         ingestStats_ = statsBefore;
     }
-    // The last exchange of the file stays pending and is dropped.
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // How a rule's phrase is compared with an incoming message. The numbers are the
 // ones the settings file stores under "exact%d"; a hand-edited file may hold
@@ -16,9 +17,11 @@ enum MatchMode : std::int32_t {
 
 // One learned record: a line the contact wrote and what the user answered.
 // Both fields are non-empty; `response` is one or more lines, each ending CR LF.
+// The texts belong to the Bot's store of learned texts (engine/text_store.h)
+// and live as long as the pair is in the database.
 struct LearnedPair {
-    std::string message;
-    std::string response;
+    std::string_view message;
+    std::string_view response;
 };
 
 // One of the user's rules. `message` always equals its key in Bot::setResponses.

@@ -70,5 +70,5 @@ std::string Bot::learnedReply(const std::string& message) const {
     const std::vector<std::uint32_t>& candidates = learnedIndex_.bestPairs(message, best);
     if (candidates.empty())
         return std::string();
-    return learned_[candidates[shuffledFront(candidates.size())]].response;
+    return std::string(learned_[candidates[shuffledFront(candidates.size())]].response);
 }

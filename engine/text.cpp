@@ -119,7 +119,7 @@ bool isWordChar(char c) {
            (value >= 'a' && value <= 'z');
 }
 
-std::vector<std::string> splitWords(const std::string& text) {
+std::vector<std::string> splitWords(std::string_view text) {
     std::vector<std::string> words;
     forEachWord(text, [&words](std::string_view word) { words.emplace_back(word); });
     return words;

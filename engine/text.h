@@ -36,7 +36,7 @@ std::string replaceAll(const std::string& text, const std::string& search,
 bool isWordChar(char c);
 
 // The maximal runs of bytes that are not white space (9-13 and 32), in order.
-std::vector<std::string> splitWords(const std::string& text);
+std::vector<std::string> splitWords(std::string_view text);
 
 // True for the white-space bytes 9, 10, 11, 12, 13 and 32.
 inline bool isWhiteSpace(char c) {

@@ -16,15 +16,17 @@ namespace {
 
 constexpr std::size_t kMaxContactLength = 64;
 
-std::string describe(const std::vector<LearnedPair>& pairs) {
+// The engine's pairs (views) and the reference's (strings) alike.
+template <typename Pair>
+std::string describe(const std::vector<Pair>& pairs) {
     std::string text = std::to_string(pairs.size()) + " pairs:";
-    for (const LearnedPair& pair : pairs)
-        text += " {" + fuzz::printable(pair.message, 40) + " | " +
-                fuzz::printable(pair.response, 40) + "}";
+    for (const Pair& pair : pairs)
+        text += " {" + fuzz::printable(std::string(pair.message), 40) + " | " +
+                fuzz::printable(std::string(pair.response), 40) + "}";
     return text;
 }
 
-bool samePairs(const std::vector<LearnedPair>& a, const std::vector<LearnedPair>& b) {
+bool samePairs(const std::vector<LearnedPair>& a, const std::vector<reference::Pair>& b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -45,7 +47,7 @@ bool usableAsFileName(const std::string& contact) {
     return true;
 }
 
-void checkPairs(const std::vector<LearnedPair>& got, const std::vector<LearnedPair>& expected,
+void checkPairs(const std::vector<LearnedPair>& got, const std::vector<reference::Pair>& expected,
                 const char* road, const std::string& contact, const std::string& file) {
     const std::string detail = std::string(road) + "\ncontact: " + fuzz::printable(contact) +
                                "\nfile: " + fuzz::printable(file, 400) +
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string path = fuzz::scratchFolder() + "/single.log";
     fuzz::writeWholeFile(path, file);
-    const std::vector<LearnedPair> expected = reference::ingestLogFile(path, contact);
+    const std::vector<reference::Pair> expected = reference::ingestLogFile(path, contact);
 
     Bot bot;
     bot.ingestLogFile(path, contact);

@@ -222,7 +222,7 @@ class LogFaults : public ::testing::Test {
     std::string pairs() const {
         std::string text;
         for (const LearnedPair& pair : bot_.learned())
-            text += "{" + pair.message + "|" + pair.response + "}";
+            text.append("{").append(pair.message).append("|").append(pair.response).append("}");
         return text;
     }
 

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // Ingests `path` into a new Bot and compares its pairs with the plain reading.
 void expectSamePairs(const std::string& path, const std::string& contact) {
-    const std::vector<LearnedPair> expected = reference::ingestLogFile(path, contact);
+    const std::vector<reference::Pair> expected = reference::ingestLogFile(path, contact);
     Bot bot;
     bot.ingestLogFile(path, contact);
     const std::vector<LearnedPair>& actual = bot.learned();
@@ -110,6 +110,15 @@ TEST(IngestionDifferential, LargeGeneratedFilesGiveThePairsOfThePlainReading) {
         if (i % 3 == 0)
             contents += "Fox: " + std::string(4000 + rng() % 100000, 'x') + "\r\n" +
                         generatedFile(rng, 50, false);
+        // Answers of hundreds of kilobytes: a pending pair far larger than
+        // the blocks the texts are kept in, grown line by line.
+        if (i % 3 == 1) {
+            contents += "[10:00] Fox: " + generatedLine(rng, false) + "\r\n";
+            for (std::size_t line = rng() % 400; line > 0; --line)
+                contents +=
+                    "[10:01] Me: " + std::string(1 + rng() % 2000, 'a' + line % 26) + "\r\n";
+            contents += "[10:02] Fox: next\r\n" + generatedFile(rng, 50, false);
+        }
         const std::string path = folder.writeFile("fox" + std::to_string(i) + ".log", contents);
         pairs += reference::ingestLogFile(path, "fox").size();
         expectSamePairs(path, "fox");

@@ -36,7 +36,7 @@ std::ostream& operator<<(std::ostream& out, const Pair& pair) {
 std::vector<Pair> pairsOf(const Bot& bot) {
     std::vector<Pair> pairs;
     for (const LearnedPair& pair : bot.learned())
-        pairs.push_back({pair.message, pair.response});
+        pairs.push_back({std::string(pair.message), std::string(pair.response)});
     return pairs;
 }
 
@@ -272,7 +272,7 @@ class LoadLogs : public ::testing::Test {
         stats_ = bot.ingestStats();
         std::vector<std::string> messages;
         for (const LearnedPair& pair : bot.learned())
-            messages.push_back(pair.message);
+            messages.emplace_back(pair.message);
         return messages;
     }
 

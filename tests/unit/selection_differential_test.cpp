@@ -41,14 +41,14 @@ std::string describe(std::size_t index, const std::string& message) {
 }
 
 // Every pair of every log of the real data, folders and files in name order.
-std::vector<LearnedPair> realLogPairs() {
+std::vector<reference::Pair> realLogPairs() {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(PARLEY_DATA_DIR)) {
         if (entry.is_regular_file() && entry.path().extension() == ".log")
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
-    std::vector<LearnedPair> pairs;
+    std::vector<reference::Pair> pairs;
     for (const fs::path& file : files) {
         const auto some = reference::ingestLogFile(file.string(), file.stem().string());
         pairs.insert(pairs.end(), some.begin(), some.end());
@@ -59,10 +59,10 @@ std::vector<LearnedPair> realLogPairs() {
 // Runs the messages in sequence through Bot::learnedReply and the plain scan,
 // both starting from the same generator state: the replies and the states after
 // each choice must agree.
-void expectSameChoices(const std::vector<LearnedPair>& pairs,
+void expectSameChoices(const std::vector<reference::Pair>& pairs,
                        const std::vector<std::string>& messages, std::uint32_t startState = 12345) {
     Bot bot;
-    for (const LearnedPair& pair : pairs)
+    for (const reference::Pair& pair : pairs)
         bot.addLearned(pair.message, pair.response);
     setRandomState(startState);
     reference::Generator generator{randomState()};
@@ -75,13 +75,13 @@ void expectSameChoices(const std::vector<LearnedPair>& pairs,
 
 // The candidate lists of the index, under each way of finding the words,
 // against the running best of the plain scan.
-void expectSameCandidates(const std::vector<LearnedPair>& pairs,
+void expectSameCandidates(const std::vector<reference::Pair>& pairs,
                           const std::vector<std::string>& messages) {
     for (auto strategy : {LearnedIndex::Strategy::Pieces, LearnedIndex::Strategy::WordScan,
                           LearnedIndex::Strategy::Automatic}) {
         LearnedIndex index;
         index.setStrategy(strategy);
-        index.update(pairs);
+        index.update(reference::viewsOf(pairs));
         for (std::size_t i = 0; i < messages.size(); ++i) {
             std::int64_t best = 0;
             const std::vector<std::size_t> expected =
@@ -167,8 +167,8 @@ std::string generatedText(std::mt19937& rng, std::size_t maxWords) {
     return text;
 }
 
-std::vector<LearnedPair> generatedPairs(std::mt19937& rng, std::size_t count) {
-    std::vector<LearnedPair> pairs;
+std::vector<reference::Pair> generatedPairs(std::mt19937& rng, std::size_t count) {
+    std::vector<reference::Pair> pairs;
     for (std::size_t i = 0; i < count; ++i) {
         std::string message = generatedText(rng, 6);
         if (rng() % 20 == 0)
@@ -178,14 +178,15 @@ std::vector<LearnedPair> generatedPairs(std::mt19937& rng, std::size_t count) {
         // Several pairs share one message with different responses.
         if (i > 0 && rng() % 10 == 0)
             message = pairs[rng() % i].message;
-        pairs.push_back(LearnedPair{message, "reply " + std::to_string(i) + "\r\n"});
+        pairs.push_back(reference::Pair{message, "reply " + std::to_string(i) + "\r\n"});
     }
     return pairs;
 }
 
 // Cleaned incoming messages: lower-case like the composition's cleaning, so
 // stored words with capitals can only match through their lower-case words.
-std::vector<std::string> generatedMessages(std::mt19937& rng, const std::vector<LearnedPair>& pairs,
+std::vector<std::string> generatedMessages(std::mt19937& rng,
+                                           const std::vector<reference::Pair>& pairs,
                                            std::size_t count) {
     std::vector<std::string> messages = {"", " ", "\xEF", "zzz qqq"};
     std::string longMessage;
@@ -216,7 +217,7 @@ std::vector<std::string> generatedMessages(std::mt19937& rng, const std::vector<
 
 // Messages from the real logs: stored lines, answers, lines that share no
 // word, cut and joined lines, empty and long ones.
-std::vector<std::string> realMessages(std::mt19937& rng, const std::vector<LearnedPair>& pairs,
+std::vector<std::string> realMessages(std::mt19937& rng, const std::vector<reference::Pair>& pairs,
                                       std::size_t count) {
     std::vector<std::string> messages = {"", "qwxz vbnm", "zzzzzzzzzzzzzzzzzzzz"};
     std::string longMessage;
@@ -224,7 +225,7 @@ std::vector<std::string> realMessages(std::mt19937& rng, const std::vector<Learn
         longMessage += pairs[rng() % pairs.size()].message + " ";
     messages.push_back(longMessage);
     while (messages.size() < count) {
-        const LearnedPair& pair = pairs[rng() % pairs.size()];
+        const reference::Pair& pair = pairs[rng() % pairs.size()];
         std::string message;
         switch (rng() % 4) {
             case 0:
@@ -255,7 +256,7 @@ constexpr std::size_t kMessageScale = 1;
 #endif
 
 TEST(SelectionDifferential, RealLogsGiveTheSameChoices) {
-    const std::vector<LearnedPair> pairs = realLogPairs();
+    const std::vector<reference::Pair> pairs = realLogPairs();
     ASSERT_GT(pairs.size(), 1000u) << "real logs under " << PARLEY_DATA_DIR;
     std::mt19937 rng(7);
     const std::vector<std::string> messages = realMessages(rng, pairs, 2000 / kMessageScale);
@@ -268,7 +269,7 @@ TEST(SelectionDifferential, GeneratedDatabasesGiveTheSameChoices) {
     for (std::size_t size : {1u, 3u, 40u, 600u, 2000u}) {
         SCOPED_TRACE("database of " + std::to_string(size) + " pairs");
         std::mt19937 rng(static_cast<std::uint32_t>(size));
-        const std::vector<LearnedPair> pairs = generatedPairs(rng, size);
+        const std::vector<reference::Pair> pairs = generatedPairs(rng, size);
         const std::vector<std::string> messages =
             generatedMessages(rng, pairs, 1000 / kMessageScale);
         expectSameChoices(pairs, messages);
@@ -278,9 +279,9 @@ TEST(SelectionDifferential, GeneratedDatabasesGiveTheSameChoices) {
 
 // More than 32767 tied candidates: the draws switch to r x 32768 + 32767.
 TEST(SelectionDifferential, VeryManyTiesGiveTheSameChoices) {
-    std::vector<LearnedPair> pairs;
+    std::vector<reference::Pair> pairs;
     for (int i = 0; i < 33000; ++i)
-        pairs.push_back(LearnedPair{i % 3 ? "same words" : "words same", std::to_string(i)});
+        pairs.push_back(reference::Pair{i % 3 ? "same words" : "words same", std::to_string(i)});
     expectSameChoices(pairs, {"same words", "words", "xxxxxxxxxx", "same words"});
 }
 
@@ -292,7 +293,7 @@ TEST(SelectionDifferential, MessagesOfVeryManyWordsGiveTheSameChoices) {
         manyA += "a ";
         manyB += i % 2 ? "b " : "c ";
     }
-    const std::vector<LearnedPair> pairs = {
+    const std::vector<reference::Pair> pairs = {
         {"a b", "r0"}, {manyA, "r1"}, {manyB + "a", "r2"}, {"a", "r3"}, {manyA, "r4"}};
     const std::vector<std::string> messages = {"a", "a b c", manyA, manyB, "", "b", manyA + "b"};
     expectSameChoices(pairs, messages);
@@ -313,9 +314,9 @@ std::uint32_t stateBefore(std::uint32_t state, int steps) {
 // a raw 0 there would bring the last candidate to the front, the widened value
 // 32767 does not.
 TEST(SelectionDifferential, FirstWidenedDrawGivesTheSameChoice) {
-    std::vector<LearnedPair> pairs;
+    std::vector<reference::Pair> pairs;
     for (int i = 0; i < 32768; ++i)
-        pairs.push_back(LearnedPair{"tie", std::to_string(i)});
+        pairs.push_back(reference::Pair{"tie", std::to_string(i)});
     const std::uint32_t lastDrawGivesZero = stateBefore(0x80000000u, 32767);
     expectSameChoices(pairs, {"tie"}, lastDrawGivesZero);
 }
@@ -323,12 +324,12 @@ TEST(SelectionDifferential, FirstWidenedDrawGivesTheSameChoice) {
 // The index follows the database as it grows and after it is cleared.
 TEST(SelectionDifferential, IndexKeepsInStepWithTheDatabase) {
     std::mt19937 rng(99);
-    const std::vector<LearnedPair> pairs = generatedPairs(rng, 400);
+    const std::vector<reference::Pair> pairs = generatedPairs(rng, 400);
     const std::vector<std::string> messages = generatedMessages(rng, pairs, 200);
     Bot bot;
     setRandomState(1);
     reference::Generator generator{1};
-    std::vector<LearnedPair> stored;
+    std::vector<reference::Pair> stored;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (i == 250) {
             bot.clearLearned();

@@ -85,8 +85,15 @@ std::int32_t countMatchedWords(const std::string& text, const std::string& phras
     return matched;
 }
 
-std::vector<std::size_t> candidates(const std::vector<LearnedPair>& learned,
-                                    const std::string& message, std::int64_t& best) {
+std::vector<LearnedPair> viewsOf(const std::vector<Pair>& pairs) {
+    std::vector<LearnedPair> views;
+    for (const Pair& pair : pairs)
+        views.push_back(LearnedPair{pair.message, pair.response});
+    return views;
+}
+
+std::vector<std::size_t> candidates(const std::vector<Pair>& learned, const std::string& message,
+                                    std::int64_t& best) {
     best = 0;
     std::vector<std::size_t> list;
     for (std::size_t i = 0; i < learned.size(); ++i) {
@@ -105,7 +112,7 @@ std::vector<std::size_t> candidates(const std::vector<LearnedPair>& learned,
     return list;
 }
 
-std::string learnedReply(const std::vector<LearnedPair>& learned, const std::string& message,
+std::string learnedReply(const std::vector<Pair>& learned, const std::string& message,
                          Generator& generator) {
     if (learned.empty())
         return "";
@@ -125,8 +132,8 @@ std::string learnedReply(const std::vector<LearnedPair>& learned, const std::str
     return list[0];
 }
 
-std::vector<LearnedPair> ingestLogFile(const std::string& path, std::string contact) {
-    std::vector<LearnedPair> pairs;
+std::vector<Pair> ingestLogFile(const std::string& path, std::string contact) {
+    std::vector<Pair> pairs;
     lower(contact);
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -150,7 +157,7 @@ std::vector<LearnedPair> ingestLogFile(const std::string& path, std::string cont
             continue;
         if (speaker == contact) {
             if (!message.empty() && !response.empty())
-                pairs.push_back(LearnedPair{message, response});
+                pairs.push_back(Pair{message, response});
             contactHasSpoken = true;
             message = text;
             response.clear();

@@ -21,20 +21,29 @@ struct Generator {
     int draw();
 };
 
+// A learned pair holding its own texts.
+struct Pair {
+    std::string message;
+    std::string response;
+};
+
+// Views of `pairs`, valid while they are.
+std::vector<LearnedPair> viewsOf(const std::vector<Pair>& pairs);
+
 // Words of `phrase` whose first occurrence in `text` stands as a whole word.
 std::int32_t countMatchedWords(const std::string& text, const std::string& phrase);
 
 // Indices of the candidates of the running best over every pair, in stored
 // order; `best` gets the final running best (starting at 0).
-std::vector<std::size_t> candidates(const std::vector<LearnedPair>& learned,
-                                    const std::string& message, std::int64_t& best);
+std::vector<std::size_t> candidates(const std::vector<Pair>& learned, const std::string& message,
+                                    std::int64_t& best);
 
 // The whole selection: scan, shuffle of response copies, first entry.
-std::string learnedReply(const std::vector<LearnedPair>& learned, const std::string& message,
+std::string learnedReply(const std::vector<Pair>& learned, const std::string& message,
                          Generator& generator);
 
 // The pairs one log file gives for `contact` (the file name without ".log"),
 // reading the file with std::getline; nothing when it cannot be opened.
-std::vector<LearnedPair> ingestLogFile(const std::string& path, std::string contact);
+std::vector<Pair> ingestLogFile(const std::string& path, std::string contact);
 
 }  // namespace reference
