@@ -21,6 +21,9 @@ namespace {
 constexpr std::size_t kReadBlock = 1 << 16;
 constexpr double kGoalOfReading = 0.40;
 constexpr double kGoalOfPlain = 4;
+// Each run is repeated and its fastest repetition compared: the machines are
+// shared, and a neighbour's burst can slow one run by half.
+constexpr int kRepetitions = 7;
 
 // The two sets of files: the real logs as they are, and the large ones.
 struct FileSet {
@@ -129,7 +132,8 @@ void reportSet(const FileSet& set, const Results& results, std::ostream& out) {
         << kGoalOfReading * 100 << " %: " << (ofReading >= kGoalOfReading ? "met" : "NOT met")
         << ")\n"
         << std::setprecision(1) << "  ingestion / plain getline      " << ofPlain << " x (goal "
-        << kGoalOfPlain << " x: " << (ofPlain >= kGoalOfPlain ? "met" : "NOT met") << ")\n"
+        << kGoalOfPlain << " x: " << (ofPlain >= kGoalOfPlain ? "met" : "NOT met") << "; at most "
+        << seconds[kReference] / seconds[kRead] << " x, as ingestion also reads the files)\n"
         << "  ingestion / bare getline loop  " << ofGetline
         << " x (a loop that only splits lines)\n\n";
 }
@@ -147,7 +151,8 @@ void registerIngestionBenchmarks() {
                                                  state.iterations() * totalBytes(files)));
                                          })
                 ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.5);
+                ->MinTime(0.3)
+                ->Repetitions(kRepetitions);
         }
     }
 }

@@ -33,6 +33,26 @@ std::size_t findByte(std::string_view line, char c, std::size_t from) {
     return std::string_view::npos;
 }
 
+// What a byte means to the scan of a line's name part, and each byte lowered;
+// looked up once per byte instead of compared several times.
+struct ByteTables {
+    enum : unsigned char { kOrdinary = 0, kColon = 1, kNotAName = 2 };
+    unsigned char namePart[256] = {};
+    char lowered[256] = {};
+};
+constexpr ByteTables makeByteTables() {
+    ByteTables tables;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        tables.lowered[byte] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    tables.namePart[static_cast<unsigned char>(':')] = ByteTables::kColon;
+    tables.namePart[static_cast<unsigned char>('*')] = ByteTables::kNotAName;
+    tables.namePart[static_cast<unsigned char>('(')] = ByteTables::kNotAName;
+    return tables;
+}
+constexpr ByteTables kBytes = makeByteTables();
+
 // Views into `line`; nothing outside it is read.
 LogLine splitLogLineView(std::string_view line) {
     std::size_t start = 0;
@@ -46,8 +66,19 @@ LogLine splitLogLineView(std::string_view line) {
         if (start >= line.size())
             return {};
     }
-    const std::size_t colon = findByte(line, ':', start);
-    if (colon == std::string_view::npos)
+    // One scan finds the first ':' and whether the name before it holds a
+    // '*' or '(' (then the line is skipped whatever follows).
+    bool notAName = false;
+    std::size_t colon = start;
+    for (;; ++colon) {
+        if (colon == line.size())
+            return {};
+        const unsigned char kind = kBytes.namePart[static_cast<unsigned char>(line[colon])];
+        if (kind == ByteTables::kColon)
+            break;
+        notAName |= kind == ByteTables::kNotAName;
+    }
+    if (notAName)
         return {};
     LogLine parts;
     if (colon > start)
@@ -55,10 +86,6 @@ LogLine splitLogLineView(std::string_view line) {
     // The byte right after the ':' (normally a blank) is always skipped.
     if (colon + 2 < line.size())
         parts.text = line.substr(colon + 2);
-    for (char c : parts.speaker) {
-        if (c == '*' || c == '(')
-            return {};
-    }
     return parts;
 }
 
@@ -68,10 +95,7 @@ bool isContact(std::string_view speaker, const std::string& contact) {
     if (speaker.size() != contact.size())
         return false;
     for (std::size_t i = 0; i < speaker.size(); ++i) {
-        char c = speaker[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-        if (c != contact[i])
+        if (kBytes.lowered[static_cast<unsigned char>(speaker[i])] != contact[i])
             return false;
     }
     return true;
