@@ -79,7 +79,8 @@ class Bot {
     }
 
     // --- Learned database ----------------------------------------------------
-    // Append-only between clearings, in ingestion order; duplicates stay.
+    // Append-only between clearings, in ingestion order; duplicates stay. The
+    // pairs' texts live until the next clearLearned (or loadLogs).
     const std::vector<LearnedPair>& learned() const { return learned_; }
     std::uint32_t learnedCount() const { return static_cast<std::uint32_t>(learned_.size()); }
     std::uint32_t maxLearned() const { return maxLearned_; }
