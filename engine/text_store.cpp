@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 void TextStore::clear() {
     // Swapping with an empty vector releases the list's own storage as well.
@@ -16,7 +17,12 @@ void TextStore::clear() {
 // block alone, that block holds nothing else and is freed.
 void TextStore::moveOpenText(std::size_t needed) {
     const std::size_t openSize = static_cast<std::size_t>(used_ - open_);
-    const std::size_t size = std::max(kBlockSize, 2 * (openSize + needed));
+    const std::size_t wanted = openSize + needed;
+    // Doubling is left out where it would wrap round (a 32-bit process cannot
+    // hold such a text anyway: the allocation fails instead).
+    const std::size_t size = wanted > std::numeric_limits<std::size_t>::max() / 2
+                                 ? wanted
+                                 : std::max(kBlockSize, 2 * wanted);
     // Left uninitialised: only what append() copies in is ever read.
     std::unique_ptr<char[]> block(new char[size]);
     if (openSize > 0)
