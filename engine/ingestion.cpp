@@ -42,10 +42,8 @@ struct ByteTables {
 };
 constexpr ByteTables makeByteTables() {
     ByteTables tables;
-    for (int byte = 0; byte < 256; ++byte) {
-        const char c = static_cast<char>(byte);
-        tables.lowered[byte] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-    }
+    for (int byte = 0; byte < 256; ++byte)
+        tables.lowered[byte] = lowerAscii(static_cast<char>(byte));
     tables.namePart[static_cast<unsigned char>(':')] = ByteTables::kColon;
     tables.namePart[static_cast<unsigned char>('*')] = ByteTables::kNotAName;
     tables.namePart[static_cast<unsigned char>('(')] = ByteTables::kNotAName;

@@ -4,10 +4,8 @@
 #include <cstdint>
 
 void toLowerAscii(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    }
+    for (char& c : text)
+        c = lowerAscii(c);
 }
 
 std::string normalizeName(const std::string& name) {

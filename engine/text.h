@@ -9,8 +9,13 @@
 #include <string_view>
 #include <vector>
 
-// Lowers the bytes 'A'..'Z' in place; every other byte, 128-255 included, stays.
-// Independent of any locale.
+// The byte lowered if it is one of 'A'..'Z'; every other byte, 128-255
+// included, stays. Independent of any locale.
+constexpr char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Lowers every byte of `text` in place with lowerAscii.
 void toLowerAscii(std::string& text);
 
 // The normal form of a contact's name: ASCII capitals lowered, every blank

@@ -26,16 +26,6 @@ std::string describe(const std::vector<Pair>& pairs) {
     return text;
 }
 
-bool samePairs(const std::vector<LearnedPair>& a, const std::vector<reference::Pair>& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].message != b[i].message || a[i].response != b[i].response)
-            return false;
-    }
-    return true;
-}
-
 // A contact name that can also be a file name on every system.
 bool usableAsFileName(const std::string& contact) {
     if (contact.empty() || contact == "." || contact == "..")
@@ -52,7 +42,8 @@ void checkPairs(const std::vector<LearnedPair>& got, const std::vector<reference
     const std::string detail = std::string(road) + "\ncontact: " + fuzz::printable(contact) +
                                "\nfile: " + fuzz::printable(file, 400) +
                                "\nengine: " + describe(got) + "\nreference: " + describe(expected);
-    fuzz::require(samePairs(got, expected), "the engine stores the reference's pairs", detail);
+    fuzz::require(reference::copiesOf(got) == expected, "the engine stores the reference's pairs",
+                  detail);
     for (const LearnedPair& pair : got) {
         fuzz::require(!pair.message.empty() && pair.response.size() >= 2 &&
                           pair.response.compare(pair.response.size() - 2, 2, "\r\n") == 0,

@@ -3,20 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// Event names are plain ASCII; a locale-aware comparison could match bytes the
-// host never meant to be equal.
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
+#include "engine/text.h"
 
 bool sameText(const char* text, const char* expected) {
     return text != nullptr && expected != nullptr && std::strcmp(text, expected) == 0;
 }
 
+// Event names are plain ASCII; a locale-aware comparison could match bytes the
+// host never meant to be equal.
 bool sameTextIgnoringCase(const char* text, const char* expected) {
     if (text == nullptr || expected == nullptr) {
         return false;

@@ -30,10 +30,16 @@ std::string sentTo(const host::SentMessage& m) {
 
 class AttackTest : public PluginTest {
   protected:
+    // How many replies were sent once `expected` came (waiting a short while
+    // only when no new one is due) and no more come.
+    std::size_t settledCount(host::StandInHost& h, std::size_t expected, bool replyDue = true) {
+        h.waitForSent(expected, replyDue ? kWaitMs : kQuietMs);
+        host::pumpFor(kQuietMs);
+        return h.sent().size();
+    }
     // The replies sent, as "contact <- text", once no more come.
     std::vector<std::string> settledReplies(host::StandInHost& h, std::size_t expected) {
-        h.waitForSent(expected, kWaitMs);
-        host::pumpFor(kQuietMs);
+        settledCount(h, expected);
         std::vector<std::string> replies;
         for (const host::SentMessage& m : h.sent())
             replies.push_back(sentTo(m));
@@ -111,9 +117,7 @@ TEST_F(AttackTest, NamesAndNetworksAtTheBufferSizeAreAnsweredBeyondItDropped) {
         h.deliverIncoming(c.network.c_str(), kConnection, c.contact.c_str(), "hello");
         if (c.answered)
             ++answered;
-        h.waitForSent(answered, c.answered ? kWaitMs : kQuietMs);
-        host::pumpFor(kQuietMs);
-        ASSERT_EQ(h.sent().size(), answered) << c.what;
+        ASSERT_EQ(settledCount(h, answered, c.answered), answered) << c.what;
         if (c.answered) {
             const host::SentMessage& m = h.sent().back();
             std::string settled;
@@ -151,9 +155,7 @@ TEST_F(AttackTest, ContactListRecordsWithNullsAndHugeNamesAreHarmless) {
         h.deliverIncoming(kNetwork, kConnection, c.contact, "hello");
         if (c.settled)
             ++answered;
-        h.waitForSent(answered, c.settled ? kWaitMs : kQuietMs);
-        host::pumpFor(kQuietMs);
-        ASSERT_EQ(h.sent().size(), answered) << c.contact;
+        ASSERT_EQ(settledCount(h, answered, c.settled != nullptr), answered) << c.contact;
         if (c.settled) {
             EXPECT_EQ(h.sent().back().contact.value_or(""), c.settled) << c.contact;
         }
@@ -265,8 +267,7 @@ TEST_F(AttackTest, RefusedRegistrationsAndNoSectionsLeaveTheRestWorking) {
     for (Case& c : cases) {
         host::StandInHost& h = startWith(1, {{"hello", "hi"}}, c.options);
         h.deliverIncoming(kNetwork, kConnection, "pal", "hello");
-        h.waitForSent(1, c.answers ? kWaitMs : kQuietMs);
-        EXPECT_EQ(h.sent().size(), c.answers ? 1u : 0u) << c.what;
+        EXPECT_EQ(settledCount(h, 1, c.answers), c.answers ? 1u : 0u) << c.what;
         // A second start and stop, then the end: each returns, none crashes,
         // and the settings still reach the file.
         EXPECT_EQ(h.stop(), 0) << c.what;

@@ -7,6 +7,7 @@
 
 #include "engine/bot.h"
 #include "platform/files.h"
+#include "support/reference_responder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,23 +22,10 @@ std::string logText(std::initializer_list<std::string> lines) {
     return text;
 }
 
-struct Pair {
-    std::string message;
-    std::string response;
-    bool operator==(const Pair& other) const {
-        return message == other.message && response == other.response;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Pair& pair) {
-    return out << "{'" << pair.message << "', '" << pair.response << "'}";
-}
+using reference::Pair;
 
 std::vector<Pair> pairsOf(const Bot& bot) {
-    std::vector<Pair> pairs;
-    for (const LearnedPair& pair : bot.learned())
-        pairs.push_back({std::string(pair.message), std::string(pair.response)});
-    return pairs;
+    return reference::copiesOf(bot.learned());
 }
 
 // The pairs of one file ingested on its own.

@@ -85,6 +85,21 @@ std::int32_t countMatchedWords(const std::string& text, const std::string& phras
     return matched;
 }
 
+bool operator==(const Pair& a, const Pair& b) {
+    return a.message == b.message && a.response == b.response;
+}
+
+std::ostream& operator<<(std::ostream& out, const Pair& pair) {
+    return out << "{'" << pair.message << "', '" << pair.response << "'}";
+}
+
+std::vector<Pair> copiesOf(const std::vector<LearnedPair>& learned) {
+    std::vector<Pair> pairs;
+    for (const LearnedPair& pair : learned)
+        pairs.push_back(Pair{std::string(pair.message), std::string(pair.response)});
+    return pairs;
+}
+
 std::vector<LearnedPair> viewsOf(const std::vector<Pair>& pairs) {
     std::vector<LearnedPair> views;
     for (const Pair& pair : pairs)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@ struct Pair {
     std::string message;
     std::string response;
 };
+bool operator==(const Pair& a, const Pair& b);
+std::ostream& operator<<(std::ostream& out, const Pair& pair);
 
-// Views of `pairs`, valid while they are.
+// Copies of a Bot's learned pairs, and views of `pairs` (valid while they are).
+std::vector<Pair> copiesOf(const std::vector<LearnedPair>& learned);
 std::vector<LearnedPair> viewsOf(const std::vector<Pair>& pairs);
 
 // Words of `phrase` whose first occurrence in `text` stands as a whole word.
