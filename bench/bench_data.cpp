@@ -8,6 +8,7 @@
 #include "engine/bot.h"
 #include "engine/text.h"
 #include "support/reference_responder.h"
+#include "support/test_data.h"
 
 namespace bench {
 namespace {
@@ -55,7 +56,7 @@ std::string firstLine(const std::string& response) {
 const std::vector<LogFile>& logFiles() {
     static const std::vector<LogFile> files = [] {
         std::vector<LogFile> found;
-        for (const auto& entry : fs::recursive_directory_iterator(PARLEY_DATA_DIR)) {
+        for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
             if (entry.is_regular_file() && entry.path().extension() == ".log")
                 found.push_back(LogFile{entry.path().string(), entry.path().stem().string(),
                                         entry.file_size()});

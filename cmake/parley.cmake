@@ -38,7 +38,7 @@ function(parley_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} ${PARLEY_GTEST})
     target_compile_definitions(${name} PRIVATE
         PARLEY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        PARLEY_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+        PARLEY_DEFAULT_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()

@@ -12,6 +12,7 @@
 #include "engine/bot.h"
 #include "support/reference_responder.h"
 #include "support/temp_folder.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -32,13 +33,13 @@ void expectSamePairs(const std::string& path, const std::string& contact) {
 
 TEST(IngestionDifferential, RealLogsGiveThePairsOfThePlainReading) {
     std::size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(PARLEY_DATA_DIR)) {
+    for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
         if (!entry.is_regular_file() || entry.path().extension() != ".log")
             continue;
         expectSamePairs(entry.path().string(), entry.path().stem().string());
         ++files;
     }
-    EXPECT_GT(files, 100u) << "real logs under " << PARLEY_DATA_DIR;
+    EXPECT_GT(files, 100u) << "real logs under " << testDataDir();
 }
 
 // One generated line: well-formed lines of the contact and of others, and the

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "support/reference_responder.h"
 #include "support/temp_folder.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -328,7 +329,7 @@ TEST_F(LoadLogs, ACutFileDoesNotStopTheNextOne) {
 // ---- The real chat logs --------------------------------------------------------
 
 std::string dataFolder(const std::string& name) {
-    return (std::filesystem::path(PARLEY_DATA_DIR) / name).string();
+    return (std::filesystem::path(testDataDir()) / name).string();
 }
 
 // The log files of `folder` in the order the directory search gives them.

@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "engine/text.h"
 #include "support/reference_responder.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string describe(std::size_t index, const std::string& message) {
 // Every pair of every log of the real data, folders and files in name order.
 std::vector<reference::Pair> realLogPairs() {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(PARLEY_DATA_DIR)) {
+    for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
         if (entry.is_regular_file() && entry.path().extension() == ".log")
             files.push_back(entry.path());
     }
@@ -257,7 +258,7 @@ constexpr std::size_t kMessageScale = 1;
 
 TEST(SelectionDifferential, RealLogsGiveTheSameChoices) {
     const std::vector<reference::Pair> pairs = realLogPairs();
-    ASSERT_GT(pairs.size(), 1000u) << "real logs under " << PARLEY_DATA_DIR;
+    ASSERT_GT(pairs.size(), 1000u) << "real logs under " << testDataDir();
     std::mt19937 rng(7);
     const std::vector<std::string> messages = realMessages(rng, pairs, 2000 / kMessageScale);
     expectSameChoices(pairs, messages);
