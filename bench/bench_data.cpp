@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/bot.h"
+#include "engine/ingestion.h"
 #include "engine/text.h"
 #include "support/reference_responder.h"
 #include "support/test_data.h"

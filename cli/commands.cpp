@@ -7,6 +7,7 @@
 #include "cli/bot_loader.h"
 #include "engine/bot.h"
 #include "engine/text.h"
+#include "engine/typing_delay.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void waitMilliseconds(std::uint64_t wait) {
 }  // namespace
 
 std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length) {
-    return static_cast<std::uint64_t>(replyDelay) * length;
+    return typingDelay(replyDelay, length);
 }
 
 std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,

@@ -28,8 +28,8 @@ int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
 int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream& out,
                 std::ostream& err);
 
-// The wait before a reply of `length` bytes: `replyDelay` ms per byte, without
-// the 32-bit wrap of the plug-in's timer period.
+// The wait before a reply of `length` bytes: `replyDelay` ms per byte, as the
+// plug-in's timer waits (engine/typing_delay.h: saturated, never wrapped).
 std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length);
 
 // The plug-in sends no reply of more than this many bytes.

@@ -8,7 +8,9 @@
 
 #include "cli/bot_loader.h"
 #include "engine/bot.h"
+#include "engine/composition.h"
 #include "engine/random.h"
+#include "engine/selection.h"
 #include "engine/text.h"
 
 namespace {
@@ -98,8 +100,7 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
 // Follows the composition's order of sources for the cleaned message.
 Explanation explain(const Bot& bot, const CompanionOptions& options) {
     Explanation explanation;
-    explanation.cleaned = stripTags(options.message);
-    toLowerAscii(explanation.cleaned);
+    explanation.cleaned = cleanMessage(options.message);
     const std::string& message = explanation.cleaned;
     if (!triggerReply(message).empty()) {
         explanation.source = Source::Trigger;

@@ -9,8 +9,9 @@
 //   engine/set_responses.cpp storeSetResponse, removeSetResponse, setResponseFor,
 //                           matchSetResponse
 //   engine/composition.cpp  respond
-//   settings/settings_file.cpp loadSettings, saveSettings
-//   settings/status_text.cpp   statusText
+//   engine/status_text.cpp  statusText
+// The settings file is read into a Bot and written from it by the functions of
+// settings/settings_file.h, through the accessors below.
 // Nothing here throws across these seams; absence is an empty text or list.
 // Single-threaded: every caller runs on the host's user-interface thread.
 #pragma once
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "engine/learned_index.h"
-#include "engine/match_mode.h"
+#include "engine/learned_pair.h"
+#include "engine/maker.h"  // for the plug-in files that still reach it through this header
+#include "engine/set_response.h"
 #include "engine/text_store.h"
 
 // What the last loadLogs did, for the companion's statistics.
@@ -58,20 +61,26 @@ class Bot {
     void setUseSetResponses(bool on) { useSetResponses_ = on; }
     bool loadOnStart() const { return loadOnStart_; }
     void setLoadOnStart(bool on) { loadOnStart_ = on; }
+    // Milliseconds per byte of a reply (engine/typing_delay.h).
     std::uint32_t replyDelay() const { return replyDelay_; }
+    void setReplyDelay(std::uint32_t perByteMs) { replyDelay_ = perByteMs; }
     std::string logFolders() const { return logFolders_; }
     void setLogFolders(const std::string& folders) { logFolders_ = folders; }
     std::string prependText() const { return prependText_; }
     void setPrependText(const std::string& text) { prependText_ = text; }
     std::string appendText() const { return appendText_; }
     void setAppendText(const std::string& text) { appendText_ = text; }
+    // The settings file the Bot was loaded from, "" when none was.
     const std::string& settingsPath() const { return settingsPath_; }
+    void setSettingsPath(const std::string& path) { settingsPath_ = path; }
 
     // --- Counters ------------------------------------------------------------
     std::int32_t responseCount() const { return responseCount_; }
     std::int32_t curseCount() const { return curseCount_; }
     // One more incoming message answered (at least one reply queued).
     void countResponse() { ++responseCount_; }
+    void setResponseCount(std::int32_t count) { responseCount_ = count; }
+    void setCurseCount(std::int32_t count) { curseCount_ = count; }
     // Zeroes both counters and nothing else.
     void resetCounters() {
         responseCount_ = 0;
@@ -109,6 +118,9 @@ class Bot {
     // False, changing nothing, when message or response is empty.
     bool storeSetResponse(const std::string& message, const std::string& response,
                           std::int32_t mode);
+    // Puts `rule` under its message as it stands, without the checks of
+    // storeSetResponse (a rule read back from the settings file).
+    void restoreSetResponse(const SetResponse& rule) { setResponses_[rule.message] = rule; }
     // True when a rule under exactly `message` existed and was removed.
     bool removeSetResponse(const std::string& message);
     // The rule under `message`; an empty response and mode 0 when there is none.
@@ -126,11 +138,7 @@ class Bot {
     std::vector<std::string> respond(const std::string& contactName,
                                      const std::string& messageText) const;
 
-    // --- Settings file (settings/) -------------------------------------------
-    // Reads "<directory>\tarvolenvoq.ini"; a missing file gives the defaults.
-    void loadSettings(std::string directory);
-    // Writes the settings file afresh; the previous file is replaced in one step.
-    void saveSettings();
+    // --- Status ----------------------------------------------------------------
     // "The VOQ database contains N responses.\nThe bot has responded M times."
     std::string statusText() const;
 
@@ -154,28 +162,3 @@ class Bot {
     // by learnedReply.
     mutable LearnedIndex learnedIndex_;
 };
-
-// The splitting helpers of ingestion and composition, exposed for tests.
-std::vector<std::string> splitFolderList(const std::string& list);
-// Splits "[hh:mm] Name: text" or "Name: text" into speaker and text; either may
-// come back empty, and then the line is skipped.
-void splitLogLine(const std::string& line, std::string& speaker, std::string& text);
-// Cuts at every CR LF; a final empty remainder gives no entry.
-void splitLines(const std::string& text, std::vector<std::string>& lines);
-// The fixed reply to a cleaned message that is one of the trigger words, or "".
-std::string triggerReply(const std::string& message);
-// Where the shuffle of a candidate list of `count` entries puts its front
-// entry: draws the count - 1 random values of the shuffle.
-std::size_t shuffledFront(std::size_t count);
-// Whole-word matcher: how many words of `phrase` occur in `text` as whole words
-// (only each word's first occurrence is examined); wordCount gets the number of
-// words in phrase.
-std::int32_t countMatchedWords(const std::string& text, const std::string& phrase,
-                               std::int32_t& wordCount);
-
-// Values the maker chose for the trigger replies, the menu and the alert.
-namespace maker {
-inline constexpr const char* kWebHost = "www.tarvolen.example";
-inline constexpr const char* kPluginPage = "http://www.tarvolen.example/parleymatic/";
-inline constexpr const char* kWebSite = "http://www.tarvolen.example/";
-}  // namespace maker

@@ -1,17 +1,25 @@
 // Reply composition: one incoming message becomes the texts sent back.
+#include "engine/composition.h"
+
 #include <string>
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/line_break.h"
+#include "engine/maker.h"
 #include "engine/text.h"
 
 namespace {
 
-constexpr const char* kLineBreak = "\r\n";
-constexpr std::size_t kLineBreakLength = 2;
 constexpr const char* kNamePlaceholder = "%n";
 
 }  // namespace
+
+std::string cleanMessage(const std::string& text) {
+    std::string message = stripTags(text);
+    toLowerAscii(message);
+    return message;
+}
 
 // The three fixed replies, tried in this order against the whole message.
 std::string triggerReply(const std::string& message) {
@@ -30,7 +38,7 @@ void splitLines(const std::string& text, std::vector<std::string>& lines) {
     for (std::size_t end = text.find(kLineBreak); end != std::string::npos;
          end = text.find(kLineBreak, start)) {
         lines.emplace_back(text, start, end - start);
-        start = end + kLineBreakLength;
+        start = end + kLineBreak.size();
     }
     if (start < text.size())
         lines.emplace_back(text, start, std::string::npos);
@@ -38,8 +46,7 @@ void splitLines(const std::string& text, std::vector<std::string>& lines) {
 
 std::vector<std::string> Bot::respond(const std::string& contactName,
                                       const std::string& messageText) const {
-    std::string message = stripTags(messageText);
-    toLowerAscii(message);
+    const std::string message = cleanMessage(messageText);
 
     std::vector<std::string> lines;
     const std::string trigger = triggerReply(message);

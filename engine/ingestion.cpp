@@ -1,5 +1,17 @@
 // Chat-log ingestion: every "*.log" file of the folders in logFolders gives the
 // pairs (a line the contact wrote, the lines the user wrote next).
+//
+// The log file of a contact is "<folder>\<contact>.log"; its lines end at LF or
+// CR LF, and each is read in one of these forms:
+//   [hh:mm] Name: text    a time stamp in brackets, one byte, then a line
+//   Name: text            a line without a time stamp
+// "Name" runs up to the first ':' and is the contact when it equals the file's
+// name without regard to ASCII case; every other name is the user. The byte
+// after the ':' is skipped. Lines are skipped when they have no ':', an empty
+// name or text, a '*' or '(' before the ':', or a '[' that is never closed; a
+// lone CR stays in its line. A line over 2047 bytes ends the reading of its file.
+#include "engine/ingestion.h"
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -7,6 +19,7 @@
 #include <string_view>
 
 #include "engine/bot.h"
+#include "engine/line_break.h"
 #include "engine/text.h"
 #include "platform/files.h"
 
@@ -16,7 +29,6 @@ constexpr std::size_t kMaxLogLineLength = 2047;
 constexpr char kFolderSeparator = ';';
 constexpr const char* kLogPattern = "\\*.log";
 constexpr std::size_t kLogExtensionLength = 4;  // ".log"
-constexpr std::string_view kLineBreak = "\r\n";
 
 struct LogLine {
     std::string_view speaker;
@@ -198,10 +210,7 @@ void Bot::loadLogs() {
     ingestStats_ = IngestStats{};
     if (logFolders_.empty())
         return;
-    std::string list = logFolders_;
-    if (list.back() != kFolderSeparator)
-        list.push_back(kFolderSeparator);
-    for (const std::string& folder : splitFolderList(list)) {
+    for (const std::string& folder : splitFolderList(logFolders_)) {
         ++ingestStats_.foldersSearched;
         platform::DirectorySearch search(folder + kLogPattern);
         std::string name;

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/match_mode.h"
+#include "engine/learned_pair.h"
 
 class LearnedIndex {
   public:

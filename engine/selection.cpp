@@ -8,6 +8,7 @@
 
 #include "engine/bot.h"
 #include "engine/random.h"
+#include "engine/selection.h"
 #include "engine/text.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/bot.h"
+#include "engine/selection.h"
 
 bool Bot::storeSetResponse(const std::string& message, const std::string& response,
                            std::int32_t mode) {

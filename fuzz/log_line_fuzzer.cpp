@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/ingestion.h"
 #include "support/fuzz_check.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/bot.h"
+#include "settings/settings_file.h"
 #include "engine/text.h"
 #include "support/fuzz_check.h"
 
@@ -71,17 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeWholeFile(folder + "/tarvolenvoq.ini", text);
 
     Bot first;
-    first.loadSettings(folder);
+    loadSettings(first, folder);
     const std::string loaded = describe(first);
     const std::string detail = "file: " + fuzz::printable(text, 400) + "\nloaded: " + loaded;
     checkValueLengths(first, detail);
 
-    first.saveSettings();
+    saveSettings(first);
     fuzz::require(std::filesystem::is_regular_file(folder + "/tarvolenvoq.ini") &&
                       !std::filesystem::exists(folder + "/tarvolenvoq.ini.new"),
                   "a save leaves the settings file and no temporary file", detail);
     Bot second;
-    second.loadSettings(folder);
+    loadSettings(second, folder);
     if (survivesRewrite(first)) {
         fuzz::require(describe(second) == loaded, "a save and a load give back every setting",
                       detail + "\nafter a save: " + describe(second));

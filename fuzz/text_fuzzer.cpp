@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/selection.h"
 #include "engine/text.h"
 #include "support/fuzz_check.h"
 #include "support/reference_responder.h"

@@ -13,6 +13,7 @@
 #include "plugin/host_request.h"
 #include "plugin/plugin_state.h"
 #include "plugin/prefs_hosting.h"
+#include "settings/settings_file.h"
 #include "ui/resource.h"
 
 namespace {
@@ -92,7 +93,7 @@ void destroyBot() {
     // A Bot that never read a settings file ("load" without a directory) has
     // none to write.
     if (!bot->settingsPath().empty()) {
-        bot->saveSettings();
+        saveSettings(*bot);
     }
     HBITMAP page = static_cast<HBITMAP>(bot->pageBitmap);
     deleteBitmap(page);
@@ -116,7 +117,7 @@ void loadPlugin(PluginInfo* info) {
         // A record without its directory text is treated like no record: the
         // settings file cannot be located, so none is read (and none written).
         if (info != nullptr && info->directory != nullptr) {
-            bot->loadSettings(info->directory);
+            loadSettings(*bot, info->directory);
             if (bot->loadOnStart()) {
                 bot->loadLogs();
             }

@@ -1,16 +1,17 @@
-// The settings file "tarvolenvoq.ini": read once into a new Bot at load,
-// written afresh from it at unload, key by key through the profile functions.
+// The settings file, key by key through the profile functions.
 //
 // A save never leaves a half-written file under the real name: the new file is
 // written whole under a temporary name beside the old one and then put in its
 // place in one step, so a crash or power loss during unload keeps either the
 // previous settings or the new ones.
+#include "settings/settings_file.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <type_traits>
 
-#include "engine/bot.h"
+#include "engine/line_break.h"
 #include "engine/text.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -23,7 +24,6 @@ constexpr const char* kMainSection = "Tarvolen";
 constexpr const char* kRulesSection = "Set Responses";
 constexpr std::size_t kValueBufferSize = 2048;
 
-constexpr const char* kLineBreak = "\r\n";
 constexpr const char* kEscapedLineBreak = "\\r\\n";
 
 std::string readValue(const std::string& path, const char* section, const std::string& key,
@@ -32,11 +32,11 @@ std::string readValue(const std::string& path, const char* section, const std::s
 }
 
 std::string escapeLineBreaks(const std::string& text) {
-    return replaceAll(text, kLineBreak, kEscapedLineBreak);
+    return replaceAll(text, std::string(kLineBreak), kEscapedLineBreak);
 }
 
 std::string unescapeLineBreaks(const std::string& text) {
-    return replaceAll(text, kEscapedLineBreak, kLineBreak);
+    return replaceAll(text, kEscapedLineBreak, std::string(kLineBreak));
 }
 
 const char* flagText(bool on) {
@@ -102,21 +102,30 @@ std::string numberedKey(const char* stem, std::size_t index) {
 
 }  // namespace
 
-void Bot::loadSettings(std::string directory) {
-    settingsPath_ = directory + "\\" + kFileName;
-    const std::string& path = settingsPath_;
+void loadSettings(Bot& bot, const std::string& directory) {
+    loadSettingsFile(bot, directory + "\\" + kFileName);
+}
 
-    useLogs_ = readValue(path, kMainSection, "Use Logs", "0") == "1";
-    loadOnStart_ = readValue(path, kMainSection, "Load On Start", "0") == "1";
-    useSetResponses_ = readValue(path, kMainSection, "Use Set Responses", "0") == "1";
-    appendText_ = unescapeLineBreaks(readValue(path, kMainSection, "Append Text", ""));
-    prependText_ = unescapeLineBreaks(readValue(path, kMainSection, "Prepend Text", ""));
-    // A value that is no number keeps the member as constructed; only a missing
-    // key gives the file's default.
-    parseNumber(readValue(path, kMainSection, "Response Count", "0"), responseCount_);
-    parseNumber(readValue(path, kMainSection, "Curse Count", "0"), curseCount_);
-    parseNumber(readValue(path, kMainSection, "Delay", "2000"), replyDelay_);
-    logFolders_ = readValue(path, kMainSection, "Folder", "0");
+void loadSettingsFile(Bot& bot, const std::string& path) {
+    bot.setSettingsPath(path);
+
+    bot.setUseLogs(readValue(path, kMainSection, "Use Logs", "0") == "1");
+    bot.setLoadOnStart(readValue(path, kMainSection, "Load On Start", "0") == "1");
+    bot.setUseSetResponses(readValue(path, kMainSection, "Use Set Responses", "0") == "1");
+    bot.setAppendText(unescapeLineBreaks(readValue(path, kMainSection, "Append Text", "")));
+    bot.setPrependText(unescapeLineBreaks(readValue(path, kMainSection, "Prepend Text", "")));
+    // A value that is no number keeps the Bot's own value; only a missing key
+    // gives the file's default.
+    std::int32_t responseCount = bot.responseCount();
+    parseNumber(readValue(path, kMainSection, "Response Count", "0"), responseCount);
+    bot.setResponseCount(responseCount);
+    std::int32_t curseCount = bot.curseCount();
+    parseNumber(readValue(path, kMainSection, "Curse Count", "0"), curseCount);
+    bot.setCurseCount(curseCount);
+    std::uint32_t replyDelay = bot.replyDelay();
+    parseNumber(readValue(path, kMainSection, "Delay", "2000"), replyDelay);
+    bot.setReplyDelay(replyDelay);
+    bot.setLogFolders(readValue(path, kMainSection, "Folder", "0"));
 
     // The rules run from message0 up to the first missing or empty message; they
     // are taken as stored, without the checks of storeSetResponse.
@@ -129,14 +138,15 @@ void Bot::loadSettings(std::string directory) {
         rule.response =
             unescapeLineBreaks(readValue(path, kRulesSection, numberedKey("response", i), ""));
         parseNumber(readValue(path, kRulesSection, numberedKey("exact", i), "0"), rule.mode);
-        setResponses_[message] = rule;
+        bot.restoreSetResponse(rule);
     }
 }
 
-void Bot::saveSettings() {
-    if (settingsPath_.empty())
+void saveSettings(const Bot& bot) {
+    const std::string& path = bot.settingsPath();
+    if (path.empty())
         return;  // no settings were read, so none are written
-    const std::string temporary = settingsPath_ + kTemporarySuffix;
+    const std::string temporary = path + kTemporarySuffix;
     // A leftover of an interrupted save must not lend its keys to this one.
     platform::deleteFile(temporary);
 
@@ -144,17 +154,17 @@ void Bot::saveSettings() {
     auto write = [&](const char* section, const std::string& key, const std::string& value) {
         written = platform::writeProfileString(temporary, section, key, value) && written;
     };
-    write(kMainSection, "Use Logs", flagText(useLogs_));
-    write(kMainSection, "Load On Start", flagText(loadOnStart_));
-    write(kMainSection, "Use Set Responses", flagText(useSetResponses_));
-    write(kMainSection, "Response Count", std::to_string(responseCount_));
-    write(kMainSection, "Append Text", escapeLineBreaks(appendText_));
-    write(kMainSection, "Prepend Text", escapeLineBreaks(prependText_));
-    write(kMainSection, "Curse Count", std::to_string(curseCount_));
-    write(kMainSection, "Delay", std::to_string(replyDelay_));
-    write(kMainSection, "Folder", logFolders_);
+    write(kMainSection, "Use Logs", flagText(bot.useLogs()));
+    write(kMainSection, "Load On Start", flagText(bot.loadOnStart()));
+    write(kMainSection, "Use Set Responses", flagText(bot.useSetResponses()));
+    write(kMainSection, "Response Count", std::to_string(bot.responseCount()));
+    write(kMainSection, "Append Text", escapeLineBreaks(bot.appendText()));
+    write(kMainSection, "Prepend Text", escapeLineBreaks(bot.prependText()));
+    write(kMainSection, "Curse Count", std::to_string(bot.curseCount()));
+    write(kMainSection, "Delay", std::to_string(bot.replyDelay()));
+    write(kMainSection, "Folder", bot.logFolders());
     std::size_t index = 0;
-    for (const auto& [message, rule] : setResponses_) {
+    for (const auto& [message, rule] : bot.setResponses()) {
         if (readsBackEmpty(message))
             continue;
         write(kRulesSection, numberedKey("message", index), message);
@@ -164,6 +174,6 @@ void Bot::saveSettings() {
     }
 
     // Only a whole new file may take the old one's place.
-    if (!written || !platform::replaceFile(temporary, settingsPath_))
+    if (!written || !platform::replaceFile(temporary, path))
         platform::deleteFile(temporary);
 }

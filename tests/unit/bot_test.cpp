@@ -1,4 +1,5 @@
 #include "engine/bot.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(Bot, ResetCountersLeavesEverythingElse) {
     TempFolder folder;
     folder.writeFile("tarvolenvoq.ini", "[Tarvolen]\r\nCurse Count=2\r\n");
     Bot bot;
-    bot.loadSettings(folder.path());
+    loadSettings(bot, folder.path());
     ASSERT_EQ(bot.curseCount(), 2);
     bot.addLearned("hi", "hello\r\n");
     bot.setUseLogs(true);

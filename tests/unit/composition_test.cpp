@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/composition.h"
+#include "engine/maker.h"
 #include "engine/random.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "settings/settings_file.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
@@ -52,7 +53,7 @@ std::string describe(const Bot& bot) {
 
 std::string loadedFrom(const std::string& folder) {
     Bot bot;
-    bot.loadSettings(folder);
+    loadSettings(bot, folder);
     return describe(bot);
 }
 
@@ -111,9 +112,9 @@ TEST(SettingsFaults, FolderInPlaceOfTheFileGivesTheDefaultsAndStays) {
     TempFolder folder;
     const std::string inTheWay = folder.makeFolder(kSettingsName);
     Bot bot;
-    bot.loadSettings(folder.path());
+    loadSettings(bot, folder.path());
     EXPECT_EQ(describe(bot), defaults());
-    bot.saveSettings();
+    saveSettings(bot);
     EXPECT_TRUE(fs::is_directory(inTheWay));
     EXPECT_FALSE(fs::exists(inTheWay + ".new")) << "the temporary file is cleaned away";
 }
@@ -123,7 +124,7 @@ TEST(SettingsFaults, ReadOnlyFileIsReadAndASaveKeepsAWholeFile) {
     const std::string path = folder.writeFile(kSettingsName, kSavedSettings);
     makeReadOnly(path);
     Bot bot;
-    bot.loadSettings(folder.path());
+    loadSettings(bot, folder.path());
     const std::string before = describe(bot);
     EXPECT_EQ(bot.replyDelay(), 250u) << before;
     EXPECT_EQ(bot.setResponses().size(), 1u) << before;
@@ -131,10 +132,10 @@ TEST(SettingsFaults, ReadOnlyFileIsReadAndASaveKeepsAWholeFile) {
     // Windows refuses to replace a read-only file, POSIX does not ask: either
     // way the file is one whole settings file afterwards, never a part of one.
     bot.setUseLogs(false);
-    bot.saveSettings();
+    saveSettings(bot);
     const std::string after = loadedFrom(folder.path());
     Bot changed;
-    changed.loadSettings(folder.path());
+    loadSettings(changed, folder.path());
     EXPECT_TRUE(after == before || !changed.useLogs()) << after;
     EXPECT_EQ(changed.replyDelay(), 250u) << after;
     EXPECT_EQ(changed.setResponses().size(), 1u) << after;
@@ -146,9 +147,9 @@ TEST(SettingsFaults, SaveIntoAFolderThatIsGoneWritesNothingAndDoesNotFail) {
     TempFolder folder;
     const std::string settingsFolder = folder.makeFolder("plugins");
     Bot bot;
-    bot.loadSettings(settingsFolder);
+    loadSettings(bot, settingsFolder);
     fs::remove_all(settingsFolder);
-    bot.saveSettings();
+    saveSettings(bot);
     EXPECT_FALSE(fs::exists(settingsFolder));
 }
 
@@ -158,14 +159,14 @@ TEST(SettingsFaults, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
     const std::string path = settingsFolder + "/" + kSettingsName;
     folder.writeFile(std::string("plugins/") + kSettingsName, kSavedSettings);
     Bot bot;
-    bot.loadSettings(settingsFolder);
+    loadSettings(bot, settingsFolder);
     const std::string before = describe(bot);
     makeReadOnly(settingsFolder);
     // A process that may write anyway (an administrator, or Windows, which
     // ignores the attribute on folders) sees an ordinary save.
     const bool folderRefusesWrites = !canCreateFileIn(settingsFolder);
     bot.setPrependText("changed");
-    bot.saveSettings();
+    saveSettings(bot);
     const std::string after = loadedFrom(settingsFolder);
     makeWritable(settingsFolder);
     if (folderRefusesWrites) {
@@ -173,7 +174,7 @@ TEST(SettingsFaults, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
         EXPECT_EQ(fileBytes(path), kSavedSettings);
     } else {
         Bot saved;
-        saved.loadSettings(settingsFolder);
+        loadSettings(saved, settingsFolder);
         EXPECT_EQ(saved.prependText(), "changed") << after;
     }
     EXPECT_FALSE(fs::exists(path + ".new"));
@@ -193,14 +194,14 @@ TEST(SettingsFaults, TenMegabyteFileIsReadAndSavedBackWhole) {
     const std::string path = folder.writeFile(kSettingsName, contents);
 
     Bot bot;
-    bot.loadSettings(folder.path());
+    loadSettings(bot, folder.path());
     EXPECT_EQ(bot.prependText(), std::string(2047, 'p'));
     EXPECT_EQ(bot.replyDelay(), 250u);
     ASSERT_EQ(bot.setResponses().size(), 1u);
     EXPECT_EQ(bot.setResponseFor("hello").response, "hi");
     const std::string loaded = describe(bot);
 
-    bot.saveSettings();
+    saveSettings(bot);
     EXPECT_LT(fileBytes(path).size(), 4096u);
     EXPECT_EQ(loadedFrom(folder.path()), loaded);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/ingestion.h"
 #include "platform/files.h"
 #include "support/reference_responder.h"
 #include "support/temp_folder.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/selection.h"
 #include "engine/random.h"
 
 namespace {

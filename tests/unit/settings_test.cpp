@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/bot.h"
+#include "settings/settings_file.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
 #include "support/visible.h"
@@ -23,7 +24,7 @@ std::string fileBytes(const std::string& path) {
 struct Loaded {
     explicit Loaded(const std::string& contents) {
         folder.writeFile(kFileName, contents);
-        bot.loadSettings(folder.path());
+        loadSettings(bot, folder.path());
     }
     TempFolder folder;
     Bot bot;
@@ -40,7 +41,7 @@ std::string describeRules(const Bot& bot) {
 TEST(Settings, MissingFileGivesTheDefaults) {
     TempFolder folder;
     Bot bot;
-    bot.loadSettings(folder.path());
+    loadSettings(bot, folder.path());
     EXPECT_FALSE(bot.useLogs());
     EXPECT_FALSE(bot.useSetResponses());
     EXPECT_FALSE(bot.loadOnStart());
@@ -203,28 +204,28 @@ TEST(Settings, SaveWritesEveryKeyInOrderAndLoadsBackUnchanged) {
     EXPECT_EQ(describeRules(bot),
               "{a=b|a=b|x=y\r\nline two|7}{hello there|hello there|hi %n|3}{z|z||-4}");
 
-    first.bot.saveSettings();
+    saveSettings(first.bot);
     EXPECT_EQ(fileBytes(bot.settingsPath()), kFullFile) << "saved as loaded, key for key";
     std::string leftover;
     EXPECT_FALSE(platform::readFile(bot.settingsPath() + ".new", leftover))
         << "temporary file left";
 
     Bot second;
-    second.loadSettings(first.folder.path());
+    loadSettings(second, first.folder.path());
     expectSameSettings(second, bot);
 }
 
 TEST(Settings, SavesDefaultsAndRulesInKeyOrder) {
     TempFolder folder;
     Bot bot;
-    bot.loadSettings(folder.path());
+    loadSettings(bot, folder.path());
     for (int i = 0; i < 7; ++i)
         bot.countResponse();
     bot.setPrependText("typed \\r\\n here");  // the four characters, typed
     bot.storeSetResponse("b", "rb", 1);
     bot.storeSetResponse("a", "ra\r\n", 0);
     bot.storeSetResponse("c", "rc", 2);
-    bot.saveSettings();
+    saveSettings(bot);
     EXPECT_EQ(
         fileBytes(bot.settingsPath()),
         "[Tarvolen]\r\nUse Logs=0\r\nLoad On Start=0\r\nUse Set Responses=0\r\n"
@@ -234,7 +235,7 @@ TEST(Settings, SavesDefaultsAndRulesInKeyOrder) {
         "message1=b\r\nresponse1=rb\r\nexact1=1\r\nmessage2=c\r\nresponse2=rc\r\nexact2=2\r\n");
 
     Bot reloaded;
-    reloaded.loadSettings(folder.path());
+    loadSettings(reloaded, folder.path());
     EXPECT_EQ(reloaded.prependText(), "typed \r\n here")
         << "typed escapes come back as a line break";
     EXPECT_EQ(describeRules(reloaded), "{a|a|ra\r\n|0}{b|b|rb|1}{c|c|rc|2}");
@@ -245,7 +246,7 @@ TEST(Settings, SaveWritesTheFileAfresh) {
         "[Tarvolen]\r\nUse Logs=1\r\nHand Added=1\r\n[Mine]\r\nx=1\r\n"
         "[Set Responses]\r\nmessage0=a\r\nresponse0=r\r\nmessage1=b\r\nresponse1=r\r\n");
     loaded.bot.removeSetResponse("b");
-    loaded.bot.saveSettings();
+    saveSettings(loaded.bot);
     const std::string saved = fileBytes(loaded.bot.settingsPath());
     EXPECT_EQ(saved.find("Hand Added"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("[Mine]"), std::string::npos) << saved;
@@ -256,8 +257,8 @@ TEST(Settings, SaveWritesTheFileAfresh) {
 TEST(Settings, NoRulesMeansNoRuleSection) {
     TempFolder folder;
     Bot bot;
-    bot.loadSettings(folder.path());
-    bot.saveSettings();
+    loadSettings(bot, folder.path());
+    saveSettings(bot);
     EXPECT_EQ(fileBytes(bot.settingsPath()).find("Set Responses]"), std::string::npos);
 }
 
@@ -282,11 +283,11 @@ TEST(Settings, RoundTripOfAwkwardRuleTexts) {
     for (const auto& c : cases) {
         TempFolder folder;
         Bot bot;
-        bot.loadSettings(folder.path());
+        loadSettings(bot, folder.path());
         ASSERT_TRUE(bot.storeSetResponse(c.message, c.response, 1)) << c.message;
-        bot.saveSettings();
+        saveSettings(bot);
         Bot back;
-        back.loadSettings(folder.path());
+        loadSettings(back, folder.path());
         EXPECT_EQ(describeRules(back), std::string("{") + c.messageBack + "|" + c.messageBack +
                                            "|" + c.responseBack + "|1}")
             << "[" << c.message << "] -> [" << c.response << "]";
@@ -302,13 +303,13 @@ TEST(Settings, RuleThatReadsBackEmptyDoesNotHideTheRulesAfterIt) {
     for (const std::string& phrase : phrases) {
         TempFolder folder;
         Bot bot;
-        bot.loadSettings(folder.path());
+        loadSettings(bot, folder.path());
         bot.storeSetResponse(phrase, "lost", 0);
         bot.storeSetResponse("a", "ra", 0);
         bot.storeSetResponse("b", "rb", 0);
-        bot.saveSettings();
+        saveSettings(bot);
         Bot back;
-        back.loadSettings(folder.path());
+        loadSettings(back, folder.path());
         EXPECT_EQ(describeRules(back), "{a|a|ra|0}{b|b|rb|0}") << visible(phrase);
     }
 }
@@ -324,12 +325,12 @@ TEST(Settings, InterruptedSaveLeavesThePreviousFileWhole) {
                             "[Tarvolen]\r\nUse Logs=0\r\nLeftover=1\r\n[Set Res");
 
     Bot afterCrash;
-    afterCrash.loadSettings(loaded.folder.path());
+    loadSettings(afterCrash, loaded.folder.path());
     EXPECT_TRUE(afterCrash.useLogs());
     EXPECT_EQ(afterCrash.replyDelay(), 300u);
     EXPECT_EQ(fileBytes(path), previous);
 
-    afterCrash.saveSettings();
+    saveSettings(afterCrash);
     const std::string saved = fileBytes(path);
     EXPECT_EQ(saved.find("Leftover"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Delay=300\r\n"), std::string::npos) << saved;
@@ -341,7 +342,7 @@ TEST(Settings, UnwritableTemporaryFileLeavesTheOldFileUntouched) {
     const std::string previous = fileBytes(path);
     loaded.folder.makeFolder(std::string(kFileName) + ".new");  // a folder where the file would go
     loaded.bot.setUseLogs(false);
-    loaded.bot.saveSettings();
+    saveSettings(loaded.bot);
     EXPECT_EQ(fileBytes(path), previous);
 }
 

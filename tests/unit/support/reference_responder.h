@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/match_mode.h"
+#include "engine/learned_pair.h"
 
 namespace reference {
 

@@ -1,0 +1,17 @@
+// The scoring helpers of learned-reply selection (engine/selection.cpp), shared
+// with the rules' word modes and the companion's explanation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Where the shuffle of a candidate list of `count` entries puts its front
+// entry: draws the count - 1 random values of the shuffle.
+std::size_t shuffledFront(std::size_t count);
+
+// Whole-word matcher: how many words of `phrase` occur in `text` as whole words
+// (only each word's first occurrence is examined); wordCount gets the number of
+// words in phrase.
+std::int32_t countMatchedWords(const std::string& text, const std::string& phrase,
+                               std::int32_t& wordCount);
