@@ -13,14 +13,11 @@ namespace {
 // unchanged.
 void loadCompanionSettings(const std::string* file, Bot& bot, std::ostream& err) {
     if (file == nullptr) {
-        // A folder that exists nowhere gives the defaults.
-        loadSettings(bot, "parley-no-settings");
+        loadDefaultSettings(bot);
         return;
     }
-    std::string contents;
-    if (!platform::readFile(*file, contents))
+    if (loadSettingsFile(bot, *file) != SettingsFileState::Read)
         err << "parley: cannot read the settings file \"" << *file << "\"; using the defaults\n";
-    loadSettingsFile(bot, *file);
 }
 
 // A folder that can be listed gives at least "." and ".."; the ingestion itself

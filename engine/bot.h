@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,6 +36,16 @@ struct IngestStats {
     std::uint32_t linesRead = 0;     // lines looked at
     std::uint32_t linesSkipped = 0;  // lines without a speaker or a text
     std::uint32_t filesCut = 0;      // files whose reading ended at a line over 2047 bytes
+};
+
+// How the settings file was found when a Bot was loaded from it.
+enum class SettingsFileState : std::uint8_t {
+    NotLoaded,   // no settings file was read
+    Read,        // read whole
+    Missing,     // no file under that name: the defaults
+    Unreadable,  // something is there but could not be read (held open by another
+                 // program, a folder, no permission): the defaults, and the save
+                 // leaves that file alone
 };
 
 class Bot {
@@ -70,15 +81,24 @@ class Bot {
     void setPrependText(const std::string& text) { prependText_ = text; }
     std::string appendText() const { return appendText_; }
     void setAppendText(const std::string& text) { appendText_ = text; }
-    // The settings file the Bot was loaded from, "" when none was.
+    // The settings file the Bot was loaded from ("" when none was), and how
+    // it was found then (settings/settings_file.h).
     const std::string& settingsPath() const { return settingsPath_; }
-    void setSettingsPath(const std::string& path) { settingsPath_ = path; }
+    SettingsFileState settingsFileState() const { return settingsFileState_; }
+    void setSettingsFile(const std::string& path, SettingsFileState state) {
+        settingsPath_ = path;
+        settingsFileState_ = state;
+    }
 
     // --- Counters ------------------------------------------------------------
     std::int32_t responseCount() const { return responseCount_; }
     std::int32_t curseCount() const { return curseCount_; }
-    // One more incoming message answered (at least one reply queued).
-    void countResponse() { ++responseCount_; }
+    // One more incoming message answered (at least one reply queued); the
+    // count stops at the largest it can hold instead of wrapping round.
+    void countResponse() {
+        if (responseCount_ < std::numeric_limits<std::int32_t>::max())
+            ++responseCount_;
+    }
     void setResponseCount(std::int32_t count) { responseCount_ = count; }
     void setCurseCount(std::int32_t count) { curseCount_ = count; }
     // Zeroes both counters and nothing else.
@@ -150,6 +170,7 @@ class Bot {
     TextStore learnedText_;  // the texts of learned_
     std::string logFolders_;
     std::string settingsPath_;
+    SettingsFileState settingsFileState_ = SettingsFileState::NotLoaded;
     std::string prependText_;
     std::string appendText_;
     bool useLogs_ = false;

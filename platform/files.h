@@ -55,6 +55,15 @@ class FileReader {
 // opened or read (a folder, a missing file); `contents` is then empty.
 bool readFile(const std::string& path, std::string& contents);
 
+// Creates the file (or empties the one there) and writes `contents` whole.
+// False when it could not be created or any part could not be written (a full
+// disk, a file-size limit); the file may then hold a part of `contents`.
+bool writeFile(const std::string& path, const std::string& contents);
+
+// True when something (a file or a folder) exists under `path`, whether or not
+// it can be read.
+bool pathExists(const std::string& path);
+
 // Replaces `target` by `source` in one step (MoveFileEx with replace-existing and
 // write-through; rename on POSIX): afterwards `target` is either the old file or
 // the whole new one. False when the move failed; `target` is then unchanged.

@@ -20,25 +20,51 @@
 // A missing key gives its default: "0" for the switches and counts, "" for the
 // texts, 2000 for Delay, "0" for Folder. A number is read as strtol/strtoul
 // read it; one that is no number leaves the Bot's own value. Values are read
-// through the rules of the Win32 profile functions (platform/profile.h).
+// with the rules of the Win32 profile functions (platform/profile_text.h) and
+// written so that those rules give them back unchanged: a value with white
+// space or a quote at either end stands in one pair of double quotes; a lone
+// CR or LF in a text that keeps line breaks is saved as CR LF, and a line
+// break in a phrase or the folder list as one blank (settings_file.cpp).
 //
 // Nothing here throws; a file that cannot be read or written gives the
 // documented result below and is never made worse.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/bot.h"
 
-// Reads "<directory>\tarvolenvoq.ini" into `bot` and remembers its path for
-// saveSettings; a missing file gives the defaults.
-void loadSettings(Bot& bot, const std::string& directory);
+// Reads "<directory>\tarvolenvoq.ini" into `bot` as loadSettingsFile does.
+SettingsFileState loadSettings(Bot& bot, const std::string& directory);
 
-// Reads the settings file at `path` (Windows-style) into `bot` and remembers
-// the path for saveSettings; a missing file gives the defaults.
-void loadSettingsFile(Bot& bot, const std::string& path);
+// Reads the settings file at `path` (Windows-style) into `bot`, reading the
+// file once, and remembers the path and what was found for saveSettings. A
+// missing file, or one that exists but cannot be read, gives the defaults;
+// the result (also Bot::settingsFileState) tells which.
+SettingsFileState loadSettingsFile(Bot& bot, const std::string& path);
 
-// Writes `bot`'s settings afresh to the file it was loaded from; the previous
-// file is replaced in one step, and kept whole when the new one cannot be
-// written. Does nothing for a Bot that was never loaded from a file.
+// Gives `bot` the values a missing settings file gives, without any file.
+void loadDefaultSettings(Bot& bot);
+
+// Writes `bot`'s settings afresh to the file it was loaded from, in one write
+// to a temporary file that then replaces the previous file in one step; when
+// the new file cannot be written whole, the previous one stays byte for byte.
+// Does nothing for a Bot that was never loaded from a file, or whose file
+// existed but could not be read at load (SettingsFileState::Unreadable).
 void saveSettings(const Bot& bot);
+
+// One key of the settings file with the value as it is written.
+struct SettingsEntry {
+    const char* section;
+    std::string key;
+    std::string value;
+};
+
+// The keys saveSettings writes for `bot`, in writing order, each value
+// already in its written form (free of CR, LF and NUL).
+std::vector<SettingsEntry> settingsEntries(const Bot& bot);
+
+// The whole text saveSettings writes for `bot`: the file the profile functions
+// leave after writing settingsEntries(bot) one by one into a new file.
+std::string settingsText(const Bot& bot);

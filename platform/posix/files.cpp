@@ -149,6 +149,27 @@ long FileReader::read(char* buffer, std::size_t size) {
     }
 }
 
+bool writeFile(const std::string& path, const std::string& contents) {
+    const int fd = ::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            ok = false;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info;
+    return ::stat(nativePath(path).c_str(), &info) == 0;
+}
+
 bool replaceFile(const std::string& source, const std::string& target) {
     const std::string from = nativePath(source);
     const std::string to = nativePath(target);

@@ -84,6 +84,29 @@ bool replaceFile(const std::string& source, const std::string& target) {
     return moved;
 }
 
+bool writeFile(const std::string& path, const std::string& contents) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    forgetCachedProfile(path);
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < contents.size()) {
+        const DWORD block =
+            static_cast<DWORD>(std::min<std::size_t>(contents.size() - done, 1 << 20));
+        DWORD written = 0;
+        ok = WriteFile(file, contents.data() + done, block, &written, nullptr) != FALSE &&
+             written > 0;
+        done += written;
+    }
+    return CloseHandle(file) != FALSE && ok;
+}
+
+bool pathExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool deleteFile(const std::string& path) {
     const bool deleted = DeleteFileA(path.c_str()) != FALSE;
     if (deleted)

@@ -262,55 +262,79 @@ TEST(Settings, NoRulesMeansNoRuleSection) {
     EXPECT_EQ(fileBytes(bot.settingsPath()).find("Set Responses]"), std::string::npos);
 }
 
-// What the INI format keeps of a rule through a save and a load. The profile
-// functions trim blanks around values and strip one pair of enclosing quotes,
-// so some texts come back changed; line breaks survive through the escaping.
+// A rule comes back from a save and a load exactly as it was typed: blanks and
+// quotes at either end included. Only line breaks change, in the documented
+// way: a lone CR or LF in a response becomes CR LF, and a line break in a
+// phrase becomes one blank.
 TEST(Settings, RoundTripOfAwkwardRuleTexts) {
     const struct {
-        const char* message;
-        const char* response;
-        const char* messageBack;
-        const char* responseBack;
+        std::string message;
+        std::string response;
+        std::string messageBack;
+        std::string responseBack;
     } cases[] = {
         {"a=b", "c=d", "a=b", "c=d"},
         {";not a comment", "[not a section]", ";not a comment", "[not a section]"},
         {"two  blanks inside", "tab\there", "two  blanks inside", "tab\there"},
-        {"  leading", "trailing  ", "leading", "trailing"},
-        {"\"quoted\"", "'quoted'", "quoted", "quoted"},
+        {"  leading", "trailing  ", "  leading", "trailing  "},
+        {"  spaced  ", "see you ", "  spaced  ", "see you "},
+        {"\"quoted\"", "'quoted'", "\"quoted\"", "'quoted'"},
+        {"\"", "'", "\"", "'"},
+        {"\"open", "end\"", "\"open", "end\""},
+        {"\" in \"", "\"\"", "\" in \"", "\"\""},
+        {"\t\x1a", "\x1a\v\f", "\t\x1a", "\x1a\v\f"},
         {"crlf", "one\r\ntwo\r\n", "crlf", "one\r\ntwo\r\n"},
+        {"lone lf", "one\ntwo", "lone lf", "one\r\ntwo"},
+        {"lone cr", "one\rtwo\r", "lone cr", "one\r\ntwo\r\n"},
+        {"cr cr lf", "a\r\r\nb\n\rc", "cr cr lf", "a\r\n\r\nb\r\n\r\nc"},
+        {"line\nbreak", "r", "line break", "r"},
+        {"line\r\nbreak\r", "r", "line break ", "r"},
         {"ansi \xE9\xFF", "\x80\x9D", "ansi \xE9\xFF", "\x80\x9D"},
+        {" \xA0", "\xA0 ", " \xA0", "\xA0 "},
     };
     for (const auto& c : cases) {
         TempFolder folder;
         Bot bot;
         loadSettings(bot, folder.path());
-        ASSERT_TRUE(bot.storeSetResponse(c.message, c.response, 1)) << c.message;
+        ASSERT_TRUE(bot.storeSetResponse(c.message, c.response, 1)) << visible(c.message);
         saveSettings(bot);
         Bot back;
         loadSettings(back, folder.path());
-        EXPECT_EQ(describeRules(back), std::string("{") + c.messageBack + "|" + c.messageBack +
-                                           "|" + c.responseBack + "|1}")
-            << "[" << c.message << "] -> [" << c.response << "]";
+        EXPECT_EQ(describeRules(back), "{" + c.messageBack + "|" + c.messageBack + "|" +
+                                           c.responseBack + "|1}")
+            << "[" << visible(c.message) << "] -> [" << visible(c.response) << "]";
     }
 }
 
 TEST(Settings, RuleThatReadsBackEmptyDoesNotHideTheRulesAfterIt) {
-    // These phrases read back empty and would end the list on the next load,
-    // losing every rule after them; such a rule is not written.
-    const std::string phrases[] = {
-        " ", "\t\x1a ", "\"\"", " '' ", std::string("\0x", 2), "\nx", "\r", " \"\"\r\nx",
+    // A phrase the file cannot hold as anything but empty (it starts with a
+    // NUL, where every profile value ends) would end the list on the next load
+    // and lose every rule after it: such a rule is not written. Every other
+    // phrase, blanks and quotes only included, comes back.
+    const struct {
+        std::string phrase;
+        std::string rulesBack;
+    } cases[] = {
+        {std::string("\0x", 2), ""},
+        {" ", "{ | |kept|0}"},
+        {"\t\x1a ", "{\t\x1a |\t\x1a |kept|0}"},
+        {"\"\"", "{\"\"|\"\"|kept|0}"},
+        {" '' ", "{ '' | '' |kept|0}"},
+        {"\nx", "{ x| x|kept|0}"},
+        {"\r", "{ | |kept|0}"},
+        {" \"\"\r\nx", "{ \"\" x| \"\" x|kept|0}"},
     };
-    for (const std::string& phrase : phrases) {
+    for (const auto& c : cases) {
         TempFolder folder;
         Bot bot;
         loadSettings(bot, folder.path());
-        bot.storeSetResponse(phrase, "lost", 0);
+        bot.storeSetResponse(c.phrase, "kept", 0);
         bot.storeSetResponse("a", "ra", 0);
         bot.storeSetResponse("b", "rb", 0);
         saveSettings(bot);
         Bot back;
         loadSettings(back, folder.path());
-        EXPECT_EQ(describeRules(back), "{a|a|ra|0}{b|b|rb|0}") << visible(phrase);
+        EXPECT_EQ(describeRules(back), c.rulesBack + "{a|a|ra|0}{b|b|rb|0}") << visible(c.phrase);
     }
 }
 
