@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -95,6 +96,32 @@ TEST(Bot, ResetCountersLeavesEverythingElse) {
     EXPECT_EQ(bot.learnedCount(), 1u);
     EXPECT_TRUE(bot.useLogs());
     EXPECT_EQ(bot.prependText(), "> ");
+}
+
+TEST(Bot, ResponseCountStopsAtItsLargestInsteadOfWrapping) {
+    const struct {
+        const char* stored;
+        int answered;
+        std::int32_t expected;
+    } cases[] = {
+        {"2147483645", 1, 2147483646},   {"2147483646", 1, 2147483647},
+        {"2147483646", 5, 2147483647},   {"2147483647", 1, 2147483647},
+        {"-2147483648", 2, -2147483646},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.writeFile("tarvolenvoq.ini",
+                         std::string("[Tarvolen]\r\nResponse Count=") + c.stored + "\r\n");
+        Bot bot;
+        loadSettings(bot, folder.path());
+        for (int i = 0; i < c.answered; ++i)
+            bot.countResponse();
+        EXPECT_EQ(bot.responseCount(), c.expected) << c.stored << " + " << c.answered;
+        saveSettings(bot);
+        Bot back;
+        loadSettings(back, folder.path());
+        EXPECT_EQ(back.responseCount(), c.expected) << c.stored << " + " << c.answered;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,15 @@
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -205,6 +214,92 @@ TEST(SettingsFaults, TenMegabyteFileIsReadAndSavedBackWhole) {
     EXPECT_LT(fileBytes(path).size(), 4096u);
     EXPECT_EQ(loadedFrom(folder.path()), loaded);
 }
+
+// A settings file that is there but cannot be read at load (another program
+// holds it open; no permission) gives the defaults, and the save at unload
+// leaves it byte for byte: it holds settings this Bot never saw.
+#ifdef _WIN32
+TEST(SettingsFaults, FileHeldOpenAtLoadSurvivesTheSave) {
+    TempFolder folder;
+    const std::string path = folder.writeFile(kSettingsName, kSavedSettings);
+    // Opened without sharing, as a backup tool or an editor may hold it.
+    const HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Bot bot;
+    EXPECT_EQ(loadSettings(bot, folder.path()), SettingsFileState::Unreadable);
+    CloseHandle(held);
+    EXPECT_EQ(bot.settingsFileState(), SettingsFileState::Unreadable);
+    EXPECT_EQ(describe(bot), defaults());
+    saveSettings(bot);
+    EXPECT_EQ(fileBytes(path), kSavedSettings);
+    EXPECT_FALSE(fs::exists(path + ".new"));
+}
+#else
+// Runs `body` in a child process and gives its exit status (-1 when it did not
+// exit normally), so that a process limit or a changed user ends with it.
+template <typename Body>
+int inChildProcess(Body body) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(SettingsFaults, FileThatCannotBeReadAtLoadSurvivesTheSave) {
+    TempFolder folder;
+    const std::string path = folder.writeFile(kSettingsName, kSavedSettings);
+    fs::permissions(path, fs::perms::none);
+    // The save's own way in stays open: anyone may write into the folder.
+    fs::permissions(folder.path(), fs::perms::all);
+    const int status = inChildProcess([&] {
+        // An administrator reads every file: the child gives up that right.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 2;
+        Bot bot;
+        if (loadSettings(bot, folder.path()) != SettingsFileState::Unreadable ||
+            describe(bot) != defaults())
+            return 3;
+        bot.setUseLogs(true);
+        saveSettings(bot);
+        return 0;
+    });
+    fs::permissions(path, fs::perms::owner_all);
+    EXPECT_EQ(status, 0) << "2: could not change user; 3: not read as unreadable";
+    EXPECT_EQ(fileBytes(path), kSavedSettings);
+    EXPECT_FALSE(fs::exists(path + ".new"));
+}
+
+TEST(SettingsFaults, SaveWhoseWritesFailPartWayKeepsThePreviousFile) {
+    // A file-size limit below the new file's size: the write of the temporary
+    // file stops part way, as on a disk that fills up.
+    const std::size_t limits[] = {1, 100, sizeof(kSavedSettings) - 1, 4000};
+    for (const std::size_t limit : limits) {
+        TempFolder folder;
+        const std::string path = folder.writeFile(kSettingsName, kSavedSettings);
+        const int status = inChildProcess([&] {
+            Bot bot;
+            loadSettings(bot, folder.path());
+            for (int i = 0; i < 100; ++i)
+                bot.storeSetResponse("rule " + std::to_string(i), "a reply to it", 0);
+            if (settingsText(bot).size() <= limit)
+                return 2;
+            signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+            const rlimit fileSize{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+                return 3;
+            saveSettings(bot);
+            return 0;
+        });
+        EXPECT_EQ(status, 0) << "limit " << limit;
+        EXPECT_EQ(fileBytes(path), kSavedSettings) << "limit " << limit;
+        EXPECT_FALSE(fs::exists(path + ".new")) << "limit " << limit;
+    }
+}
+#endif
 
 // --- Log folders -------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/profile_text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -114,6 +115,17 @@ TEST(Profile, ReadsAsTheWin32FunctionsDo) {
         const std::string path = folder.writeFile("read" + std::to_string(row++) + ".ini", c.file);
         EXPECT_EQ(platform::readProfileString(path, c.section, c.key, c.fallback, c.bufferSize),
                   c.expected)
+            << c.what << ": file [" << c.file << "] section [" << c.section << "] key [" << c.key
+            << "] fallback [" << c.fallback << "] buffer " << c.bufferSize;
+    }
+}
+
+// The settings file's one-pass reader parses a file's text once and must give
+// every value the profile functions give, by the same table.
+TEST(Profile, OnePassReaderReadsAsTheWin32FunctionsDo) {
+    for (const ReadCase& c : kReadCases) {
+        const platform::ProfileReader reader(c.file);
+        EXPECT_EQ(reader.read(c.section, c.key, c.fallback, c.bufferSize), c.expected)
             << c.what << ": file [" << c.file << "] section [" << c.section << "] key [" << c.key
             << "] fallback [" << c.fallback << "] buffer " << c.bufferSize;
     }
@@ -237,6 +249,50 @@ TEST(Profile, ReadSeesAFileReplacedUnderItsName) {
     EXPECT_EQ(platform::readProfileString(target, "S", "first", "fb"), "fb");
     std::string contents;
     EXPECT_FALSE(platform::readFile(temporary, contents)) << "temporary name left behind";
+}
+
+// The one-pass writer gives the text that the profile functions leave after
+// the same writes, one by one, into a file that did not exist: rows of the
+// write table that start without a file, and more orders of writes.
+TEST(Profile, OnePassWriterWritesAsTheWin32FunctionsDo) {
+    std::vector<WriteCase> cases;
+    for (const WriteCase& c : kWriteCases) {
+        if (!c.existing)
+            cases.push_back(c);
+    }
+    cases.push_back({"sections interleaved",
+                     false,
+                     "",
+                     {{"A", "k", "1"}, {"B", "k", "2"}, {"a", "j", "3"}, {"b", "K", "4"}},
+                     ""});
+    cases.push_back({"value replaced, then the same again",
+                     false,
+                     "",
+                     {{"S", "k", "1"}, {"S", "k", "2"}, {"S", "k", "2"}, {"S", "K", "\"3 \""}},
+                     ""});
+    cases.push_back({"blanks around names and values",
+                     false,
+                     "",
+                     {{" S", " k ", "  v  "}, {"S ", "k", " w"}, {"S", "j=", "x"}},
+                     ""});
+    cases.push_back({"empty values and quotes",
+                     false,
+                     "",
+                     {{"S", "e", ""}, {"S", "q", "\"\""}, {"S", "a", "\x80\xff"}, {"T", "", "n"}},
+                     ""});
+    TempFolder folder;
+    int row = 0;
+    for (const WriteCase& c : cases) {
+        const std::string path = folder.path() + "\\onepass" + std::to_string(row++) + ".ini";
+        platform::ProfileWriter writer;
+        for (const Write& w : c.writes) {
+            ASSERT_TRUE(platform::writeProfileString(path, w.section, w.key, w.value)) << c.what;
+            writer.write(w.section, w.key, w.value);
+        }
+        std::string keyByKey;
+        EXPECT_TRUE(platform::readFile(path, keyByKey)) << c.what;
+        EXPECT_EQ(writer.text(), keyByKey) << c.what;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "engine/bot.h"
 #include "settings/settings_file.h"
 #include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/profile_text.h"
 #include "support/temp_folder.h"
 #include "support/visible.h"
 
@@ -300,8 +302,8 @@ TEST(Settings, RoundTripOfAwkwardRuleTexts) {
         saveSettings(bot);
         Bot back;
         loadSettings(back, folder.path());
-        EXPECT_EQ(describeRules(back), "{" + c.messageBack + "|" + c.messageBack + "|" +
-                                           c.responseBack + "|1}")
+        EXPECT_EQ(describeRules(back),
+                  "{" + c.messageBack + "|" + c.messageBack + "|" + c.responseBack + "|1}")
             << "[" << visible(c.message) << "] -> [" << visible(c.response) << "]";
     }
 }
@@ -379,6 +381,113 @@ TEST(Settings, StatusText) {
     Loaded loaded("[Tarvolen]\r\nResponse Count=-3\r\n");
     EXPECT_EQ(loaded.bot.statusText(),
               "The VOQ database contains 0 responses.\nThe bot has responded -3 times.");
+}
+
+// Hostile texts in every text setting: whatever a text holds, the saved file
+// has exactly the keys of the settings, every other value comes back
+// unchanged, and the text itself comes back as it was, or, for line breaks,
+// in the documented way (kept: lone CR or LF made CR LF; flat: every line
+// break made one blank).
+TEST(Settings, NoTextCreatesChangesOrHidesAnotherKey) {
+    const struct {
+        std::string text;
+        std::string kept;  // back in Prepend Text, Append Text and a response
+        std::string flat;  // back in a phrase and the folder list
+    } cases[] = {
+        {" lead", " lead", " lead"},
+        {"trail ", "trail ", "trail "},
+        {"\"q\"", "\"q\"", "\"q\""},
+        {"'q'", "'q'", "'q'"},
+        {"\r", "\r\n", " "},
+        {"\n", "\r\n", " "},
+        {"\r\n", "\r\n", " "},
+        {"one\nmessage1=invented", "one\r\nmessage1=invented", "one message1=invented"},
+        {"x\r\n[Set Responses]\r\nmessage0=evil", "x\r\n[Set Responses]\r\nmessage0=evil",
+         "x [Set Responses] message0=evil"},
+        {"x\r[Tarvolen]\rDelay=1", "x\r\n[Tarvolen]\r\nDelay=1", "x [Tarvolen] Delay=1"},
+        {"\n[Set Responses]", "\r\n[Set Responses]", " [Set Responses]"},
+        {"k=v", "k=v", "k=v"},
+        {"[Tarvolen]", "[Tarvolen]", "[Tarvolen]"},
+        {"\x80\xff\xa0", "\x80\xff\xa0", "\x80\xff\xa0"},
+        {std::string(2047, 'w'), std::string(2047, 'w'), std::string(2047, 'w')},
+    };
+    const char* const fields[] = {"prepend", "append", "folder", "phrase", "response"};
+    const std::string expectedKeys =
+        "[Tarvolen] Use Logs|Load On Start|Use Set Responses|Response Count|Append Text|"
+        "Prepend Text|Curse Count|Delay|Folder|[Set Responses] message0|response0|exact0|"
+        "message1|response1|exact1|";
+    for (const auto& c : cases) {
+        for (const std::string field : fields) {
+            TempFolder folder;
+            Bot bot;
+            loadSettings(bot, folder.path());
+            bot.setReplyDelay(250);
+            bot.setPrependText(field == "prepend" ? c.text : "p");
+            bot.setAppendText(field == "append" ? c.text : "a");
+            bot.setLogFolders(field == "folder" ? c.text : "C:\\logs");
+            bot.storeSetResponse(field == "phrase" ? c.text : "~z", "rz", 2);
+            bot.storeSetResponse("~a", field == "response" ? c.text : "ra", 1);
+            saveSettings(bot);
+            const std::string what = field + " " + visible(c.text);
+
+            std::string keys;
+            for (const platform::ProfileSection& section :
+                 platform::parseProfileText(fileBytes(bot.settingsPath()))) {
+                if (!section.name.empty())
+                    keys += "[" + section.name + "] ";
+                for (const platform::ProfileEntry& entry : section.entries)
+                    keys += entry.name + "|";
+            }
+            EXPECT_EQ(keys, expectedKeys) << what;
+
+            Bot back;
+            loadSettings(back, folder.path());
+            EXPECT_EQ(back.replyDelay(), 250u) << what;
+            EXPECT_EQ(back.prependText(), field == "prepend" ? c.kept : "p") << what;
+            EXPECT_EQ(back.appendText(), field == "append" ? c.kept : "a") << what;
+            EXPECT_EQ(back.logFolders(), field == "folder" ? c.flat : "C:\\logs") << what;
+            const std::string phrase = field == "phrase" ? c.flat : "~z";
+            const std::string response = field == "response" ? c.kept : "ra";
+            EXPECT_EQ(describeRules(back),
+                      phrase < "~a"
+                          ? "{" + phrase + "|" + phrase + "|rz|2}{~a|~a|" + response + "|1}"
+                          : "{~a|~a|" + response + "|1}{" + phrase + "|" + phrase + "|rz|2}")
+                << what;
+        }
+    }
+}
+
+// The one-pass save writes byte for byte the file that the profile functions
+// leave after writing the same keys one by one (under Wine, the real ones).
+TEST(Settings, OnePassSaveIsTheKeyByKeyFile) {
+    const std::string files[] = {
+        "",
+        "[Tarvolen]\r\nUse Logs=1\r\nAppend Text= ~j\r\nPrepend Text=\"[bot] \"\r\nDelay=7\r\n"
+        "Folder=C:\\a;D:\\b\r\n[Set Responses]\r\nmessage0=\"  spaced  \"\r\nresponse0=see you "
+        "\r\nexact0=3\r\nmessage1='q'\r\nresponse1=\"\"\r\nexact1=-9\r\n",
+        "[Set Responses]\r\nmessage0=b\r\nresponse0=1\\r\\n2\r\nmessage1=A\r\nmessage2=a\r\n"
+        "response2=\x80\xff\r\nexact2=99999999999\r\n",
+    };
+    for (const std::string& contents : files) {
+        Loaded loaded(contents);
+        Bot& bot = loaded.bot;
+        bot.storeSetResponse(" \"x\" ", "\r\n lone\r ", 1);
+        bot.storeSetResponse("line\nbreak", "\n", 2);
+        for (int i = 0; i < 300; ++i)
+            bot.storeSetResponse("rule " + std::to_string(i), "reply\r\n" + std::to_string(i),
+                                 i % 4);
+        saveSettings(bot);
+
+        const std::string keyByKey = loaded.folder.path() + "\\key-by-key.ini";
+        for (const SettingsEntry& entry : settingsEntries(bot)) {
+            ASSERT_TRUE(
+                platform::writeProfileString(keyByKey, entry.section, entry.key, entry.value))
+                << entry.key;
+        }
+        const std::string expected = fileBytes(keyByKey);
+        EXPECT_EQ(settingsText(bot), expected) << visible(contents);
+        EXPECT_EQ(fileBytes(bot.settingsPath()), expected) << visible(contents);
+    }
 }
 
 }  // namespace
