@@ -21,4 +21,9 @@ void reportSelection(const Results& results, std::ostream& out);
 void registerIngestionBenchmarks();
 void reportIngestion(const Results& results, std::ostream& out);
 
+// The settings file of 5,000 to 40,000 rules loaded into a new Bot and saved
+// again. The summary gives the time per run and per rule.
+void registerSettingsBenchmarks();
+void reportSettings(const Results& results, std::ostream& out);
+
 }  // namespace bench
