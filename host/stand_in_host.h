@@ -8,7 +8,8 @@
 // preference page's dialogs) and drives the plug-in's callbacks on request:
 // incoming messages, double clicks, menus, alerts, aliases and the preference
 // page. Every request and every event it sends is journalled with a copy of its
-// record and a timestamp.
+// record and a timestamp. The answers and the journal are in requests.cpp, the
+// events the host drives in stand_in_host.cpp.
 //
 // Threads: one host per process at a time, used from one thread, the thread
 // whose message loop (pumpFor/pumpUntil) runs the plug-in's timers. HostSend
