@@ -30,13 +30,16 @@ test-win32: win32
 test-fuzz: fuzz-build
 	@bash scripts/fuzz-run short
 
-# Every build and every test layer.
-test: test-native test-asan test-win32 test-fuzz
+# Every build and every test layer: each runs even when an earlier one failed;
+# one summary line per layer, then "N passed, N failed" (layers) on the last line.
+test: setup
+	@JOBS=$(JOBS) bash scripts/test-all
 
 fuzz: fuzz-build
 	@bash scripts/fuzz-run long
 
-demo: win32
+# The plug-in under Wine (win32) and the companion that says where each reply came from (native).
+demo: win32 native
 	@bash scripts/demo
 
 bench: native

@@ -1,6 +1,8 @@
-// The plug-in interface as the host sees it: request and event names, record
-// sizes and field offsets in bytes. The host builds and reads every record
-// through these numbers only (see record_access.h).
+// The plug-in interface as the host sees it: call forms, record sizes and field
+// offsets in bytes. The host builds and reads every record through these
+// numbers only (see record_access.h). Each offset constant is named after the
+// plug-in's field at that offset (kLevel for `level`), so that the two sides of
+// the interface read alike.
 #pragma once
 
 #include <cstddef>
@@ -30,16 +32,17 @@ constexpr std::size_t kDescription = 724;
 
 // Registration records.
 namespace edit_alias {
-constexpr std::size_t kSize = 20, kId = 4, kText = 8, kCallback = 12, kUserData = 16;
+constexpr std::size_t kSize = 20, kAliasId = 4, kAlias = 8, kCallback = 12, kUserData = 16;
 }
 namespace keyboard_alias {
-constexpr std::size_t kSize = 32, kId = 4;
+constexpr std::size_t kSize = 32, kAliasId = 4;
 }
 namespace contact_enum {
-constexpr std::size_t kSize = 20, kWhich = 4, kConnection = 8, kCallback = 12, kUserData = 16;
+constexpr std::size_t kSize = 20, kConnections = 4, kConnectionId = 8, kCallback = 12,
+                      kUserData = 16;
 }
 namespace broadcast {
-constexpr std::size_t kSize = 16, kId = 4, kCallback = 8, kUserData = 12;
+constexpr std::size_t kSize = 16, kBroadcastId = 4, kCallback = 8, kUserData = 12;
 }
 
 // Alias callback event data.
@@ -61,54 +64,53 @@ constexpr std::size_t kSize = 32, kNetwork = 4, kConnection = 8, kContactName = 
                       kText = 20;
 }
 
-// ListEntryRecord and its icon record.
+// ListEntryRecord, the 64-byte block inside it, and its icon record.
 namespace list_entry {
 constexpr std::size_t kSize = 184;
-constexpr std::size_t kHasIcon = 4, kIcon = 8, kBlock = 20, kBlockSize = 64;
-constexpr std::size_t kSection = 84, kParent = 88, kKindMarker = 92, kEntryId = 96;
-constexpr std::size_t kField100 = 100, kField104 = 104, kField108 = 108, kField112 = 112;
-constexpr std::size_t kField116 = 116, kField120 = 120;
-constexpr std::size_t kText1 = 156, kText2 = 160, kText3 = 168, kData = 172, kMenu = 176,
+constexpr std::size_t kHasIcon = 4, kIcon = 8, kBlock = 20;
+constexpr std::size_t kSectionId = 84, kParentId = 88, kLevel = 92, kEntryId = 96;
+constexpr std::size_t kValue100 = 100, kValue104 = 104, kValue108 = 108, kValue112 = 112;
+constexpr std::size_t kValue116 = 116, kValue120 = 120;
+constexpr std::size_t kText1 = 156, kText2 = 160, kText3 = 168, kUserData = 172, kMenu = 176,
                       kCallback = 180;
 }  // namespace list_entry
+namespace list_entry_block {
+constexpr std::size_t kSize = 64;
+}
 namespace list_icon {
-constexpr std::size_t kSize = 48, kCount = 4, kBitmaps = 8, kRect = 12;
+constexpr std::size_t kSize = 48, kBitmapCount = 4, kBitmaps = 8, kRectangle = 12;
 }
 
-// MenuEntryRecord and MenuLinkData.
+// MenuEntryRecord and MenuLinkData. A menu's size field (offset 0) holds 60 in
+// a list entry's menu and 0 in the items of a menu list.
 namespace menu_entry {
-constexpr std::size_t kSize = 60, kSizeField = 0, kMarkerField = 4, kType = 12, kCheck = 28,
-                      kCaption = 32, kThird = 36, kLinkData = 40, kSubList = 48, kNext = 52,
-                      kCallback = 56;
+constexpr std::size_t kSize = 60, kItemFlag = 4, kMenuKind = 12, kCheck = 28, kCaption = 32,
+                      kThird = 36, kData = 40, kSubList = 48, kNext = 52, kCallback = 56;
 }
 namespace menu_link {
-constexpr std::size_t kSize = 12, kWord = 0, kMarker = 4, kText = 8;
+constexpr std::size_t kSize = 12, kWord = 0, kMarker = 4, kLink = 8;
 constexpr std::int32_t kLinkMarker = 4000;
 }  // namespace menu_link
 
 // AlertRecord of "systraySetAlert".
 namespace alert {
-constexpr std::size_t kSize = 32, kText = 4, kName = 8, kFlag = 20, kCallback = 24, kUserData = 28;
+constexpr std::size_t kSize = 32, kText = 4, kName = 8, kOne = 20, kCallback = 24, kUserData = 28;
 }
 
 // Preference page records.
 namespace prefs_init {
-constexpr std::size_t kSize = 16, kFlag = 4, kName = 8;
+constexpr std::size_t kSize = 16, kOne = 4, kPageName = 8;
 }
 namespace prefs_show {
 constexpr std::size_t kSize = 1200;  // room past the last field, offset 1184
-constexpr std::size_t kShow = 4, kName = 8, kParent = 16, kX = 20, kY = 24, kShortName = 32,
+constexpr std::size_t kShow = 4, kPageName = 8, kParent = 16, kX = 20, kY = 24, kShortName = 32,
                       kDescription = 160, kBitmap = 1184;
 }  // namespace prefs_show
 namespace prefs_action {
-constexpr std::size_t kSize = 8, kCode = 4;
+constexpr std::size_t kSize = 8, kAction = 4;
 }
 namespace dialog {
 constexpr std::size_t kSize = 8, kWindow = 4;
 }
-
-// Size of each request's record, as the interface table gives it; 0 for a
-// request the interface does not know.
-std::size_t requestRecordSize(const char* request);
 
 }  // namespace host

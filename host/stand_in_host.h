@@ -8,7 +8,8 @@
 // preference page's dialogs) and drives the plug-in's callbacks on request:
 // incoming messages, double clicks, menus, alerts, aliases and the preference
 // page. Every request and every event it sends is journalled with a copy of its
-// record and a timestamp.
+// record and a timestamp. The answers and the journal are in requests.cpp, the
+// events the host drives in stand_in_host.cpp.
 //
 // Threads: one host per process at a time, used from one thread, the thread
 // whose message loop (pumpFor/pumpUntil) runs the plug-in's timers. HostSend
@@ -31,8 +32,13 @@
 #include "host/interface_layout.h"
 #include "host/plugin_library.h"
 #include "host/record_access.h"
+#include "host/record_builder.h"
 
 namespace host {
+
+// The size of a request's record, as the host's request table gives it; 0 for
+// a request the host does not know.
+std::size_t requestRecordSize(const char* request);
 
 using OptText = std::optional<std::string>;
 
@@ -230,7 +236,8 @@ class StandInHost {
     int editAliasCount() const { return static_cast<int>(editAliases_.size()); }
     int broadcastCount() const { return static_cast<int>(broadcasts_.size()); }
 
-    // The HostSend handler; public for the C entry only.
+    // The HostSend handler: journals the request, then answers it through the
+    // request table. Public for the C entry only.
     int handleRequest(const char* guid, const char* request, void* record);
 
   private:
@@ -239,20 +246,36 @@ class StandInHost {
         void* userData = nullptr;
         OptText text;
     };
+    struct RequestKind;
 
-    int onListAddEntry(void* record, JournalEntry& entry);
-    int onListRemoveEntry(void* record);
-    int onListGetSectionCount(void* record);
-    int onListUpdateIcon(void* record);
-    int onContactlistEnumerate(void* record);
-    int onMessageSend(void* record);
-    int onSystraySetAlert(void* record);
-    int onDialog(const char* request, void* record);
+    // The request table (requests.cpp): each request's record size, text
+    // fields and handler. Null for a request the host does not know.
+    static const RequestKind* findRequest(const char* request);
+    friend std::size_t requestRecordSize(const char* request);
+
+    // Handlers get the decoded request, already in the journal, and the
+    // plug-in's record for what they write back; each returns the answer.
+    int onPrefsInitialize(const JournalEntry& request, void* record);
+    int onEditAliasRegister(const JournalEntry& request, void* record);
+    int onEditAliasUnregister(const JournalEntry& request, void* record);
+    int onNothingToDo(const JournalEntry& request, void* record);
+    int onBroadcastEnable(const JournalEntry& request, void* record);
+    int onBroadcastDisable(const JournalEntry& request, void* record);
+    int onListAddEntry(const JournalEntry& request, void* record);
+    int onListRemoveEntry(const JournalEntry& request, void* record);
+    int onListGetSectionCount(const JournalEntry& request, void* record);
+    int onListUpdateIcon(const JournalEntry& request, void* record);
+    int onContactlistEnumerate(const JournalEntry& request, void* record);
+    int onMessageSend(const JournalEntry& request, void* record);
+    int onSystraySetAlert(const JournalEntry& request, void* record);
+    int onDialogAdd(const JournalEntry& request, void* record);
+    int onDialogRemove(const JournalEntry& request, void* record);
+
+    JournalEntry decodeRequest(const char* guid, const char* request, void* record) const;
     int registerCallback(std::map<int, Registration>& table, int& nextId, HostCallbackFn callback,
                          void* userData, OptText text);
     int callPlugin(HostCallbackFn callback, const char* event, void* data, void* userData);
-    AliasResult askAlias(const char* event, std::vector<unsigned char>& record,
-                         std::size_t replacementOffset);
+    AliasResult askAlias(const char* event, RecordBuilder& record, std::size_t replacementOffset);
     void journalEvent(const char* event, const void* data, std::size_t size, int result);
     std::vector<MenuItemView> readMenuItems(void* list);
     void forgetPluginState();

@@ -19,7 +19,7 @@ class MenuAlertTest : public PluginTest {
             EXPECT_TRUE(logBot->hasMenu);
             menuCallback_ = reinterpret_cast<host::HostCallbackFn>(
                 host::u32At(logBot->menuRecord.data(), host::menu_entry::kCallback));
-            entryLink_ = host::ptrAt(logBot->menuRecord.data(), host::menu_entry::kLinkData);
+            entryLink_ = host::ptrAt(logBot->menuRecord.data(), host::menu_entry::kData);
         }
         const host::ListEntryState* setResponses = h.entryWithData("sr");
         EXPECT_TRUE(setResponses != nullptr && !setResponses->hasMenu);
@@ -57,8 +57,8 @@ TEST_F(MenuAlertTest, OpeningTheMenuGivesOneItemWithItsOwnCopyOfTheLink) {
     EXPECT_EQ(item.linkWord, 0u);
     EXPECT_EQ(item.linkMarker, 4000);
     EXPECT_EQ(item.linkText.value_or("(null)"), kSiteAddress);
-    EXPECT_NE(host::ptrAt(item.linkData, host::menu_link::kText),
-              host::ptrAt(entryLink_, host::menu_link::kText))
+    EXPECT_NE(host::ptrAt(item.linkData, host::menu_link::kLink),
+              host::ptrAt(entryLink_, host::menu_link::kLink))
         << "the link text is copied";
 
     EXPECT_EQ(h.finishMenu(logBotId_, open.list), 0);
@@ -136,11 +136,11 @@ TEST_F(MenuAlertTest, MenuDataWithAnotherFirstWordGetsNoItems) {
     ASSERT_NE(menuCallback_, nullptr);
     std::vector<unsigned char> link(host::menu_link::kSize, 0);
     host::putU32(link.data(), host::menu_link::kWord, 1);
-    host::putPtr(link.data(), host::menu_link::kText, kSiteAddress);
+    host::putPtr(link.data(), host::menu_link::kLink, kSiteAddress);
     std::vector<unsigned char> menu(host::menu_entry::kSize, 0);
     host::putU32(menu.data(), 0, host::menu_entry::kSize);
-    host::putU32(menu.data(), host::menu_entry::kType, 4);
-    host::putPtr(menu.data(), host::menu_entry::kLinkData, link.data());
+    host::putU32(menu.data(), host::menu_entry::kMenuKind, 4);
+    host::putPtr(menu.data(), host::menu_entry::kData, link.data());
     host::putPtr(menu.data(), host::menu_entry::kCallback, reinterpret_cast<void*>(menuCallback_));
     const host::MenuOpenResult open =
         host().openMenuRecord(menuCallback_, menu.data(), link.data());
@@ -155,8 +155,8 @@ TEST_F(MenuAlertTest, SelectingAnItemWithoutTheLinkMarkerRaisesNothing) {
         std::vector<unsigned char> link(host::menu_link::kSize, 0);
         host::putI32(link.data(), host::menu_link::kMarker, marker);
         std::vector<unsigned char> item(host::menu_entry::kSize, 0);
-        host::putI32(item.data(), host::menu_entry::kMarkerField, -1);
-        host::putPtr(item.data(), host::menu_entry::kLinkData, link.data());
+        host::putI32(item.data(), host::menu_entry::kItemFlag, -1);
+        host::putPtr(item.data(), host::menu_entry::kData, link.data());
         host::MenuItemView view;
         view.item = item.data();
         view.linkData = link.data();

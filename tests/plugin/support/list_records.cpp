@@ -18,7 +18,7 @@ struct AddCase {
     const host::JournalEntry* request;
     bool icon;
     int parentIsGroup;  // 88: the group entry's id, else -1
-    int kindMarker;     // 92
+    int level;          // 92
     int v100, v104;
     const char* text1;
     const char* text2;
@@ -136,7 +136,7 @@ void expectSectionRequests(const host::JournalEntry* section, const host::Journa
         expectListRecordFrame(r.record, c.what);
         EXPECT_EQ(r.record.i32(84), &r == section ? -1 : sectionId) << c.what << ": section";
         EXPECT_EQ(r.record.i32(88), c.parentIsGroup ? groupId : -1) << c.what << ": parent";
-        EXPECT_EQ(r.record.i32(92), c.kindMarker) << c.what;
+        EXPECT_EQ(r.record.i32(92), c.level) << c.what;
         EXPECT_EQ(r.record.i32(96), -1) << c.what;
         EXPECT_EQ(r.record.i32(100), c.v100) << c.what;
         EXPECT_EQ(r.record.i32(104), c.v104) << c.what;
