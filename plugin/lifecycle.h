@@ -1,8 +1,9 @@
 // The plug-in's life cycle: what "load", "start", "stop" and "unload" do to the
-// global state (plugin/plugin_state.h) and which host requests they send.
+// plug-in's state (the Bot, the bitmaps, the host entry, the registrations)
+// and which host requests they send.
 #pragma once
 
-#include "plugin/host_api.h"
+#include "boundary/host_api.h"
 
 // Creates the Bot; with a record, reads the settings from its directory (and the
 // chat logs when "Load On Start" is set), fills the five identity texts and takes
@@ -19,6 +20,6 @@ void startPlugin();
 void stopPlugin();
 
 // Saves the settings (when they were read at "load"), destroys the Bot, stops
-// the send timer, drops queued replies unsent, releases the icons and the
+// the send timer, drops queued replies unsent, releases the bitmaps and the
 // preference page and forgets the host's entry. Unregisters nothing.
 void unloadPlugin();

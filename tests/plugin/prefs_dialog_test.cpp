@@ -18,7 +18,7 @@
 #include "host/message_pump.h"
 #include "support/page_driver.h"
 #include "support/plugin_fixture.h"
-#include "ui/resource.h"
+#include "boundary/resource.h"
 
 namespace plugintest {
 namespace {
