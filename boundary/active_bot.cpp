@@ -13,6 +13,7 @@ Bot* activeBot() {
 }
 
 bool openActiveBot(const char* directory) {
+    closeActiveBot();
     bot = new (std::nothrow) Bot();
     if (bot == nullptr) {
         return false;

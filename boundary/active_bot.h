@@ -11,8 +11,9 @@ Bot* activeBot();
 
 // Creates the Bot. With a directory it reads the settings file there and, when
 // "Load On Start" is set, the chat logs; without one (null) the Bot keeps its
-// initial values and has no settings file to write. False, leaving no Bot,
-// when memory runs out.
+// initial values and has no settings file to write. A Bot that exists already
+// is closed first (closeActiveBot), so that nothing it holds is lost. False,
+// leaving no Bot, when memory runs out.
 bool openActiveBot(const char* directory);
 
 // Saves the settings (when they were read at "load") and destroys the Bot;

@@ -25,7 +25,7 @@ void deleteBitmap(HBITMAP& bitmap) {
 }  // namespace
 
 void loadPageBitmap() {
-    page = LoadBitmapA(pluginModule(), MAKEINTRESOURCEA(IDB_PAGE));
+    loadOnce(page, IDB_PAGE);
 }
 
 HBITMAP pageBitmap() {

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-// Loads the page's picture ("load").
+// Loads the page's picture unless it is loaded already ("load").
 void loadPageBitmap();
 
 // The page's picture, null while none is loaded.

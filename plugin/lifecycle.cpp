@@ -84,10 +84,12 @@ void unregisterKeyboardAlias() {
 
 void loadPlugin(PluginInfo* info) {
     // A record without its directory text is treated like no record: the
-    // settings file cannot be located, so none is read (and none written).
+    // settings file cannot be located, so none is read (and none written). A
+    // Bot from an earlier "load" is saved and replaced, never leaked.
     if (openActiveBot(info != nullptr ? info->directory : nullptr)) {
         loadPageBitmap();
     }
+    reopenPrefsPage();
     if (info != nullptr) {
         fillIdentity(*info);
         connectHost(info->hostSend);

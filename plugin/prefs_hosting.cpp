@@ -25,6 +25,8 @@ static_assert(sizeof kDescription <= sizeof PrefsShowRecord::description, "descr
 
 // The page window, null while none exists.
 HWND prefsPage = nullptr;
+// False from "unload" to the next "load".
+bool pagesAllowed = true;
 
 void describePage(PrefsShowRecord& record) {
     std::memcpy(record.shortName, kShortName, sizeof kShortName);
@@ -59,6 +61,9 @@ void createPage(const PrefsShowRecord& record) {
 
 void showPage(const PrefsShowRecord& record) {
     if (prefsPage == nullptr) {
+        if (!pagesAllowed) {
+            return;
+        }
         createPage(record);
         if (prefsPage == nullptr) {
             return;
@@ -110,4 +115,9 @@ void closePrefsPage() {
     if (prefsPage != nullptr) {
         destroyPage();
     }
+    pagesAllowed = false;
+}
+
+void reopenPrefsPage() {
+    pagesAllowed = true;
 }
