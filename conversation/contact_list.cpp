@@ -1,18 +1,27 @@
 #include "conversation/contact_list.h"
 
+#include <cstdint>
+
+#include "boundary/active_bot.h"
+#include "boundary/bitmaps.h"
+#include "boundary/host_api.h"
+#include "boundary/host_request.h"
+#include "boundary/host_text.h"
 #include "conversation/menu_alert.h"
 #include "conversation/reply_queue.h"
 #include "engine/bot.h"
-#include "plugin/host_request.h"
-#include "plugin/host_text.h"
-#include "plugin/plugin_state.h"
 
+namespace {
+
+// Host identifiers of the section and its entries; -1 means none.
 std::int32_t sectionId = -1;
 std::int32_t groupEntryId = -1;
 std::int32_t logBotEntryId = -1;
 std::int32_t setResponsesEntryId = -1;
 
-namespace {
+// Callback data texts that tell the two toggle entries apart.
+constexpr char kLogBotData[] = "lb";
+constexpr char kSetResponsesData[] = "sr";
 
 constexpr std::int32_t kNone = -1;
 constexpr std::int32_t kSectionLevel = -2;
@@ -57,10 +66,6 @@ struct ListIcon {
     ListIcon& operator=(const ListIcon&) = delete;
 };
 
-HBITMAP iconFor(bool on) {
-    return on ? iconOn : iconOff;
-}
-
 void setPlainValues(ListEntryRecord& record, std::int32_t v100, std::int32_t v104) {
     record.value100 = v100;
     record.value104 = v104;
@@ -68,6 +73,9 @@ void setPlainValues(ListEntryRecord& record, std::int32_t v100, std::int32_t v10
     record.value112 = 0;
     record.value120 = 1;
 }
+
+int __cdecl onToggleEntryEvent(int windowId, char* subwindow, char* event, void* data,
+                               void* userData);
 
 // Fields shared by the two toggle entries; the caller sets the rest.
 void describeToggle(ListEntryRecord& record, ListIcon& icon, const char* title, const char* label,
@@ -123,7 +131,7 @@ void addGroupEntry(ListEntryRecord& record) {
 }
 
 void addLogBotEntry(ListEntryRecord& record) {
-    ListIcon icon(iconFor(bot->useLogs()));
+    ListIcon icon(toggleIcon(activeBot()->useLogs()));
     MenuEntryRecord menu = {};
     menu.size = kMenuRecordSize;
     menu.menuKind = kMenuKind;
@@ -137,9 +145,47 @@ void addLogBotEntry(ListEntryRecord& record) {
 
 void addSetResponsesEntry() {
     ListEntryRecord record = defaultListEntry();
-    ListIcon icon(iconFor(bot->useSetResponses()));
+    ListIcon icon(toggleIcon(activeBot()->useSetResponses()));
     describeToggle(record, icon, "Toggle Set Responses", "Set Responses", kSetResponsesData);
     setResponsesEntryId = sendToHost("listAddEntry", &record);
+}
+
+bool switchOf(const Bot& bot, Toggle toggle) {
+    return toggle == Toggle::LogBot ? bot.useLogs() : bot.useSetResponses();
+}
+
+void setSwitch(Bot& bot, Toggle toggle, bool on) {
+    if (toggle == Toggle::LogBot) {
+        bot.setUseLogs(on);
+    } else {
+        bot.setUseSetResponses(on);
+    }
+}
+
+// Flips the switch of the entry named by its data text, drops every queued
+// reply unsent and redraws the entry's icon.
+int __cdecl onToggleEntryEvent(int, char*, char* event, void*, void* userData) {
+    if (!sameText(event, "list_leftDoubleClick")) {
+        return 0;
+    }
+    const char* which = static_cast<const char*>(userData);
+    Toggle toggle;
+    if (sameText(which, kLogBotData)) {
+        toggle = Toggle::LogBot;
+    } else if (sameText(which, kSetResponsesData)) {
+        toggle = Toggle::SetResponses;
+    } else {
+        // Data of neither entry: nothing to flip or redraw, yet the double
+        // click drops the queue as on a toggle entry.
+        dropQueuedReplies();
+        return 0;
+    }
+    if (Bot* bot = activeBot()) {
+        setSwitch(*bot, toggle, !switchOf(*bot, toggle));
+    }
+    dropQueuedReplies();
+    updateToggleIcon(toggle);
+    return 0;
 }
 
 }  // namespace
@@ -147,7 +193,7 @@ void addSetResponsesEntry() {
 void addContactListSection() {
     // Without a host nothing could be added, and the menu data given to the
     // "Log Bot" entry would never come back to be released.
-    if (hostSend == nullptr) {
+    if (!hostConnected()) {
         return;
     }
     ListEntryRecord record = defaultListEntry();
@@ -177,40 +223,14 @@ void removeContactListSection() {
     sectionId = kNone;
 }
 
-int __cdecl onToggleEntryEvent(int, char*, char* event, void*, void* userData) {
-    if (!sameText(event, "list_leftDoubleClick")) {
-        return 0;
-    }
-    const char* which = static_cast<const char*>(userData);
-    if (bot != nullptr) {
-        if (sameText(which, kLogBotData)) {
-            bot->setUseLogs(!bot->useLogs());
-        } else if (sameText(which, kSetResponsesData)) {
-            bot->setUseSetResponses(!bot->useSetResponses());
-        }
-    }
-    clearReplyQueue();
-    updateToggleIcon(which);
-    return 0;
-}
-
-void updateToggleIcon(const char* which) {
+void updateToggleIcon(Toggle toggle) {
+    const Bot* bot = activeBot();
     if (bot == nullptr) {
         return;
     }
-    std::int32_t entryId;
-    bool on;
-    if (sameText(which, kLogBotData)) {
-        entryId = logBotEntryId;
-        on = bot->useLogs();
-    } else if (sameText(which, kSetResponsesData)) {
-        entryId = setResponsesEntryId;
-        on = bot->useSetResponses();
-    } else {
-        return;
-    }
+    const std::int32_t entryId = toggle == Toggle::LogBot ? logBotEntryId : setResponsesEntryId;
     ListEntryRecord record = defaultListEntry();
-    ListIcon icon(iconFor(on));
+    ListIcon icon(toggleIcon(switchOf(*bot, toggle)));
     record.hasIcon = 1;
     record.icon = &icon.record;
     record.entryId = entryId;

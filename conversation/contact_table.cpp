@@ -1,23 +1,18 @@
 #include "conversation/contact_table.h"
 
+#include <map>
+
+#include "boundary/host_api.h"
+#include "boundary/host_text.h"
 #include "engine/text.h"
-#include "plugin/host_text.h"
 
-ContactTable contactTable;
+namespace {
 
-void ContactTable::set(const std::string& name, const std::string& network,
-                       const std::string& mapped) {
-    entries_[name][network] = mapped;
-}
+// Normalised contact name -> network -> the normalised name to answer.
+using Networks = std::map<std::string, std::string>;
+std::map<std::string, Networks> contactTable;
 
-const std::string* ContactTable::find(const std::string& name, const std::string& network) const {
-    auto contact = entries_.find(name);
-    if (contact == entries_.end()) {
-        return nullptr;
-    }
-    auto entry = contact->second.find(network);
-    return entry == contact->second.end() ? nullptr : &entry->second;
-}
+}  // namespace
 
 int __cdecl onContactListEnumerate(int, char*, char* event, void* data, void*) {
     const ContactRecord* contact = static_cast<const ContactRecord*>(data);
@@ -32,7 +27,16 @@ int __cdecl onContactListEnumerate(int, char*, char* event, void* data, void*) {
     std::string mapped = normalizeName(contact->mappedName);
     std::string network = contact->network;
     if (!name.empty() && !network.empty() && !mapped.empty()) {
-        contactTable.set(name, network, mapped);
+        contactTable[name][network] = mapped;
     }
     return 0;
+}
+
+std::string answerName(const std::string& name, const std::string& network) {
+    auto contact = contactTable.find(name);
+    if (contact == contactTable.end()) {
+        return name;
+    }
+    auto entry = contact->second.find(network);
+    return entry == contact->second.end() ? name : entry->second;
 }

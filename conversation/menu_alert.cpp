@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
+#include "boundary/host_api.h"
+#include "boundary/host_request.h"
+#include "boundary/host_text.h"
 #include "engine/bot.h"
-#include "plugin/host_request.h"
-#include "plugin/host_text.h"
 
 namespace {
+
+// Marker of the data of the "Click me for fun" item.
+constexpr std::int32_t linkMarker = 4000;
 
 constexpr std::int32_t kItemFlag = -1;
 constexpr char kItemCheck[] = "check";
@@ -55,6 +59,29 @@ int openMenu(const MenuEntryRecord* menu) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(first));
 }
 
+// Host callback of the alert: "alert_destroy" releases the callback data (a text
+// from raiseAlert's caller) when present; every event gives 0.
+int __cdecl onAlertEvent(int, char*, char* event, void*, void* userData) {
+    if (sameText(event, "alert_destroy")) {
+        releaseBlock(userData);
+    }
+    return 0;
+}
+
+// Sends "systraySetAlert" with `text`, `name` and onAlertEvent, `data` being the
+// alert's callback data (handed back and released with "alert_destroy").
+// Returns the host's result.
+int raiseAlert(const char* name, const char* text, void* data) {
+    AlertRecord record = {};
+    record.size = sizeof record;
+    record.text = text;
+    record.name = name;
+    record.one = 1;
+    record.callback = onAlertEvent;
+    record.userData = data;
+    return sendToHost("systraySetAlert", &record);
+}
+
 void selectItem(const MenuEntryRecord* item) {
     if (item != nullptr && item->data != nullptr && item->data->marker == linkMarker) {
         raiseAlert(kAlertName, kAlertText, copyText(maker::kPluginPage));
@@ -87,24 +114,6 @@ int __cdecl onMenuEvent(int, char*, char* event, void* data, void* userData) {
         releaseItems(static_cast<MenuEntryRecord*>(data));
     } else if (sameText(event, "menu-destroy")) {
         releaseLinkData(static_cast<MenuLinkData*>(userData));
-    }
-    return 0;
-}
-
-int raiseAlert(const char* name, const char* text, void* data) {
-    AlertRecord record = {};
-    record.size = sizeof record;
-    record.text = text;
-    record.name = name;
-    record.one = 1;
-    record.callback = onAlertEvent;
-    record.userData = data;
-    return sendToHost("systraySetAlert", &record);
-}
-
-int __cdecl onAlertEvent(int, char*, char* event, void*, void* userData) {
-    if (sameText(event, "alert_destroy")) {
-        releaseBlock(userData);
     }
     return 0;
 }

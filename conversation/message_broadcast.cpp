@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "boundary/active_bot.h"
+#include "boundary/host_api.h"
+#include "boundary/host_text.h"
 #include "conversation/contact_table.h"
 #include "conversation/reply_queue.h"
 #include "engine/text.h"
-#include "plugin/host_text.h"
-#include "plugin/plugin_state.h"
 
 namespace {
 
@@ -18,50 +19,21 @@ bool isPrivateMessage(const char* event, const MessageRecord* message) {
            message->network != nullptr && message->text != nullptr;
 }
 
-// The name the reply goes to: the normalised sender, or the name the contact
-// list gave for that sender on that network.
-std::string settledName(const MessageRecord& message) {
-    std::string name = normalizeName(message.contactName);
-    if (const std::string* mapped = contactTable.find(name, message.network)) {
-        return *mapped;
-    }
-    return name;
-}
-
-// Each text travels to the host in a buffer of kMessageBufferSize bytes.
-bool fitsMessageBuffer(const std::string& text) {
-    return text.size() < kMessageBufferSize;
-}
-
 }  // namespace
 
 int __cdecl onMessageBroadcast(int, char*, char* event, void* data, void*) {
     const MessageRecord* message = static_cast<const MessageRecord*>(data);
+    Bot* bot = activeBot();
     if (bot == nullptr || !isPrivateMessage(event, message)) {
         return 0;
     }
-    std::string contact = settledName(*message);
-    std::vector<std::string> replies = bot->respond(contact, message->text);
-    std::string network = message->network;
-    // A contact or network too long for the host's buffer drops every reply of
-    // the message, as an over-long reply text drops that reply.
-    if (!fitsMessageBuffer(contact) || !fitsMessageBuffer(network)) {
-        return 0;
-    }
-    const std::string* lastQueued = nullptr;
-    for (const std::string& reply : replies) {
-        if (!fitsMessageBuffer(reply)) {
-            continue;
-        }
-        enqueueReply(PendingReply{contact, reply, network, message->connection});
-        lastQueued = &reply;
-    }
-    if (lastQueued == nullptr) {
-        return 0;
-    }
-    bot->countResponse();
-    if (sendTimerId == 0 && !lastQueued->empty()) {
-        armSendTimer(bot->replyDelay() * static_cast<UINT>(lastQueued->size()));
+    // The name the reply goes to: the normalised sender, or the name the
+    // contact list gave for that sender on that network.
+    const std::string network = message->network;
+    const std::string contact = answerName(normalizeName(message->contactName), network);
+    const std::vector<std::string> replies = bot->respond(contact, message->text);
+    if (queueReplies(contact, network, message->connection, replies) != 0) {
+        bot->countResponse();
     }
     return 0;
 }

@@ -61,10 +61,6 @@ class Bot {
     };
     explicit Bot(CapacityForTests capacity) : maxLearned_(capacity.maxLearned) {}
 
-    // Bitmap resource 102 of the plug-in (a bitmap handle); loaded and released
-    // by the plug-in, null elsewhere.
-    void* pageBitmap = nullptr;
-
     // --- Switches and texts -------------------------------------------------
     bool useLogs() const { return useLogs_; }
     void setUseLogs(bool on) { useLogs_ = on; }

@@ -1,6 +1,6 @@
 #include "plugin/alias.h"
 
-#include "plugin/host_text.h"
+#include "boundary/host_text.h"
 
 namespace {
 

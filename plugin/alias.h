@@ -1,7 +1,7 @@
 // The "/voq" chat alias.
 #pragma once
 
-#include "plugin/host_api.h"
+#include "boundary/host_api.h"
 
 // Host callback of the alias registration. Event names are compared without
 // regard to ASCII case; only `event` and `data` are read.

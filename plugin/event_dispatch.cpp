@@ -1,7 +1,7 @@
 #include "plugin/event_dispatch.h"
 
-#include "plugin/host_api.h"
-#include "plugin/host_text.h"
+#include "boundary/host_api.h"
+#include "boundary/host_text.h"
 #include "plugin/lifecycle.h"
 #include "plugin/prefs_hosting.h"
 

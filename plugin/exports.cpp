@@ -7,8 +7,8 @@
 // lists exactly these two names).
 #include <windows.h>
 
+#include "boundary/plugin_module.h"
 #include "plugin/event_dispatch.h"
-#include "plugin/plugin_state.h"
 
 extern "C" {
 
@@ -24,7 +24,7 @@ __declspec(dllexport) int __cdecl plugin_version() {
 // Stores the module on every call, whatever the reason, and does nothing else:
 // the host drives everything through plugin_main.
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-    moduleHandle = instance;
+    rememberModule(instance);
     return TRUE;
 }
 

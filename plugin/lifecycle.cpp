@@ -1,20 +1,17 @@
 #include "plugin/lifecycle.h"
 
-#include <windows.h>
-
+#include <cstdint>
 #include <cstring>
-#include <new>
 
+#include "boundary/active_bot.h"
+#include "boundary/bitmaps.h"
+#include "boundary/host_request.h"
 #include "conversation/contact_list.h"
 #include "conversation/contact_table.h"
 #include "conversation/message_broadcast.h"
 #include "conversation/reply_queue.h"
 #include "plugin/alias.h"
-#include "plugin/host_request.h"
-#include "plugin/plugin_state.h"
 #include "plugin/prefs_hosting.h"
-#include "settings/settings_file.h"
-#include "ui/resource.h"
 
 namespace {
 
@@ -26,6 +23,11 @@ constexpr char kDescription[] =
 constexpr char kAlias[] = "/voq";
 constexpr char kAllConnections[] = "all";
 constexpr std::int32_t kAnyConnection = -1;
+
+// Host registration identifiers; -1 means none.
+std::int32_t editAliasId = -1;
+std::int32_t keyboardAliasId = -1;  // nothing registers one; "stop" resets it
+std::int32_t broadcastId = -1;
 
 template <std::size_t N, std::size_t M>
 void writeText(char (&field)[N], const char (&text)[M]) {
@@ -39,17 +41,6 @@ void fillIdentity(PluginInfo& info) {
     writeText(info.company, kCompany);
     writeText(info.version, kVersion);
     writeText(info.description, kDescription);
-}
-
-HBITMAP loadBitmapResource(int id) {
-    return LoadBitmapA(moduleHandle, MAKEINTRESOURCEA(id));
-}
-
-void deleteBitmap(HBITMAP& bitmap) {
-    if (bitmap != nullptr) {
-        DeleteObject(bitmap);
-        bitmap = nullptr;
-    }
 }
 
 // Registration and unregistration share the record; unregistering names the
@@ -89,61 +80,31 @@ void unregisterKeyboardAlias() {
     keyboardAliasId = -1;
 }
 
-void destroyBot() {
-    // A Bot that never read a settings file ("load" without a directory) has
-    // none to write.
-    if (!bot->settingsPath().empty()) {
-        saveSettings(*bot);
-    }
-    HBITMAP page = static_cast<HBITMAP>(bot->pageBitmap);
-    deleteBitmap(page);
-    bot->pageBitmap = nullptr;
-    delete bot;
-    bot = nullptr;
-}
-
-void stopSendTimer() {
-    if (sendTimerId != 0) {
-        KillTimer(nullptr, sendTimerId);
-        sendTimerId = 0;
-    }
-}
-
 }  // namespace
 
 void loadPlugin(PluginInfo* info) {
-    bot = new (std::nothrow) Bot();
-    if (bot != nullptr) {
-        // A record without its directory text is treated like no record: the
-        // settings file cannot be located, so none is read (and none written).
-        if (info != nullptr && info->directory != nullptr) {
-            loadSettings(*bot, info->directory);
-            if (bot->loadOnStart()) {
-                bot->loadLogs();
-            }
-        }
-        bot->pageBitmap = loadBitmapResource(IDB_PAGE);
+    // A record without its directory text is treated like no record: the
+    // settings file cannot be located, so none is read (and none written). A
+    // Bot from an earlier "load" is saved and replaced, never leaked.
+    if (openActiveBot(info != nullptr ? info->directory : nullptr)) {
+        loadPageBitmap();
     }
+    reopenPrefsPage();
     if (info != nullptr) {
         fillIdentity(*info);
-        hostSend = info->hostSend;
+        connectHost(info->hostSend);
     }
 }
 
 void startPlugin() {
-    if (iconOn == nullptr) {
-        iconOn = loadBitmapResource(IDB_TOGGLE_ON);
-    }
-    if (iconOff == nullptr) {
-        iconOff = loadBitmapResource(IDB_TOGGLE_OFF);
-    }
+    loadToggleIcons();
     announcePrefsPage();
     if (editAliasId == -1) {
         editAliasId = sendEditAliasRecord("editAliasRegister", 0, kAlias, onAliasEvent);
     }
     // The toggle entries show the Bot's switches; without a Bot there is
     // nothing for them to show or switch.
-    if (bot != nullptr) {
+    if (activeBot() != nullptr) {
         addContactListSection();
     }
     requestContacts();
@@ -153,7 +114,7 @@ void startPlugin() {
 }
 
 void stopPlugin() {
-    if (hostSend == nullptr) {
+    if (!hostConnected()) {
         return;
     }
     // Sent whatever the identifiers hold, -1 included.
@@ -166,16 +127,10 @@ void stopPlugin() {
 }
 
 void unloadPlugin() {
-    if (bot != nullptr) {
-        destroyBot();
-    }
-    stopSendTimer();
-    clearReplyQueue();
-    deleteBitmap(iconOn);
-    deleteBitmap(iconOff);
-    if (prefsPage != nullptr) {
-        destroyPrefsPage(prefsPage);
-        prefsPage = nullptr;
-    }
-    hostSend = nullptr;
+    closeActiveBot();
+    stopSending();
+    dropQueuedReplies();
+    releaseBitmaps();
+    closePrefsPage();
+    disconnectHost();
 }

@@ -2,14 +2,17 @@
 
 #include <cstring>
 
-#include "plugin/host_request.h"
-#include "plugin/host_text.h"
-#include "plugin/plugin_state.h"
+#include "boundary/bitmaps.h"
+#include "boundary/host_request.h"
+#include "boundary/host_text.h"
+#include "conversation/contact_list.h"
+#include "conversation/reply_queue.h"
 #include "ui/prefs_dialog.h"
-#include "ui/resource.h"
 
 namespace {
 
+// The name the host knows the page by.
+constexpr char kPrefsPageName[] = "Tarvolen Parleymatic";
 constexpr char kShortName[] = "Parlymatic";
 constexpr char kDescription[] = "Auto responding with simplistic AI.";
 constexpr std::int32_t kShow = 1;
@@ -20,10 +23,15 @@ constexpr std::int32_t kActionCancel = 2;
 static_assert(sizeof kShortName <= sizeof PrefsShowRecord::shortName, "short name");
 static_assert(sizeof kDescription <= sizeof PrefsShowRecord::description, "description");
 
+// The page window, null while none exists.
+HWND prefsPage = nullptr;
+// False from "unload" to the next "load".
+bool pagesAllowed = true;
+
 void describePage(PrefsShowRecord& record) {
     std::memcpy(record.shortName, kShortName, sizeof kShortName);
     std::memcpy(record.description, kDescription, sizeof kDescription);
-    record.bitmap = bot != nullptr ? static_cast<HBITMAP>(bot->pageBitmap) : nullptr;
+    record.bitmap = pageBitmap();
 }
 
 void sendDialogRecord(const char* request, HWND window) {
@@ -33,16 +41,41 @@ void sendDialogRecord(const char* request, HWND window) {
     sendToHost(request, &record);
 }
 
+// A committed page changes the switches and the rules: the toggle icons follow
+// the switches, and replies composed before the change are dropped.
+void onPageCommitted() {
+    updateToggleIcon(Toggle::LogBot);
+    updateToggleIcon(Toggle::SetResponses);
+    dropQueuedReplies();
+}
+
+void createPage(const PrefsShowRecord& record) {
+    prefsPage = createPrefsDialog(record.parent, onPageCommitted);
+    if (prefsPage == nullptr) {
+        return;
+    }
+    sendDialogRecord("dialogAdd", prefsPage);
+    SetWindowPos(prefsPage, nullptr, record.x, record.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void showPage(const PrefsShowRecord& record) {
     if (prefsPage == nullptr) {
-        prefsPage = createPrefsPage(moduleHandle, IDD_PREFS, record.parent, prefsDialogProc);
+        if (!pagesAllowed) {
+            return;
+        }
+        createPage(record);
         if (prefsPage == nullptr) {
             return;
         }
-        SetWindowPos(prefsPage, nullptr, record.x, record.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(prefsPage, SW_SHOW);
+}
+
+void destroyPage() {
+    sendDialogRecord("dialogRemove", prefsPage);
+    DestroyWindow(prefsPage);
+    prefsPage = nullptr;
 }
 
 }  // namespace
@@ -74,20 +107,17 @@ void prefsAction(PrefsActionRecord* record) {
     }
     if ((record->action == kActionClose || record->action == kActionCancel) &&
         prefsPage != nullptr) {
-        destroyPrefsPage(prefsPage);
-        prefsPage = nullptr;
+        destroyPage();
     }
 }
 
-HWND createPrefsPage(HMODULE module, int templateId, HWND parent, DLGPROC procedure) {
-    HWND page = CreateDialogParamA(module, MAKEINTRESOURCEA(templateId), parent, procedure, 0);
-    if (page != nullptr) {
-        sendDialogRecord("dialogAdd", page);
+void closePrefsPage() {
+    if (prefsPage != nullptr) {
+        destroyPage();
     }
-    return page;
+    pagesAllowed = false;
 }
 
-void destroyPrefsPage(HWND page) {
-    sendDialogRecord("dialogRemove", page);
-    DestroyWindow(page);
+void reopenPrefsPage() {
+    pagesAllowed = true;
 }

@@ -1,32 +1,29 @@
 // Hosting of the preference page inside the host's preferences window: its
 // announcement, the "prefsShow" and "prefsAction" events, and the creation and
 // destruction of the page window (the dialog itself is ui/prefs_dialog.h).
+// This file alone holds the page window.
 #pragma once
 
-#include <windows.h>
-
-#include "plugin/host_api.h"
-
-// The name the host knows the page by.
-inline constexpr char kPrefsPageName[] = "Tarvolen Parleymatic";
+#include "boundary/host_api.h"
 
 // Sends "prefsInitialize" with the page name; the result is not used.
 void announcePrefsPage();
 
-// "prefsShow": for this page only (the exact name), writes the short name, the
-// description and the Bot's page bitmap (null without a Bot) into the record,
-// then shows the page (creating and placing it first if none exists) or hides
-// it. A null record or another page's name leaves everything untouched.
+// "prefsShow": for this page only (the exact name "Tarvolen Parleymatic"),
+// writes the short name, the description and the page bitmap (null without
+// one) into the record, then shows the page (creating it at the record's place
+// and announcing it with "dialogAdd" first if none exists) or hides it. A null
+// record or another page's name leaves everything untouched. After
+// closePrefsPage no page is created until reopenPrefsPage.
 void prefsShow(PrefsShowRecord* record);
 
-// "prefsAction": codes 0 and 2 destroy an existing page; others do nothing.
+// "prefsAction": codes 0 and 2 destroy an existing page ("dialogRemove", then
+// the window); others do nothing.
 void prefsAction(PrefsActionRecord* record);
 
-// Creates a modeless dialog from template `templateId` of `module` with `parent`
-// and `procedure` (creation parameter 0) and announces it with "dialogAdd".
-// Returns the window, or null when the dialog could not be created (then nothing
-// is sent). The caller owns the window and ends it with destroyPrefsPage.
-HWND createPrefsPage(HMODULE module, int templateId, HWND parent, DLGPROC procedure);
+// "unload": destroys a page that still exists, and lets no page be created
+// until reopenPrefsPage: the host could never be told of it.
+void closePrefsPage();
 
-// Sends "dialogRemove" for `page`, then destroys the window.
-void destroyPrefsPage(HWND page);
+// "load": pages may be created again.
+void reopenPrefsPage();

@@ -1,15 +1,45 @@
 #include "ui/prefs_dialog.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
-#include "conversation/contact_list.h"
-#include "conversation/reply_queue.h"
-#include "plugin/plugin_state.h"
+#include "boundary/active_bot.h"
+#include "boundary/plugin_module.h"
+#include "boundary/resource.h"
 #include "ui/dialog_text.h"
 #include "ui/folder_picker.h"
-#include "ui/resource.h"
 
 namespace {
+
+// Bytes taken from each field (longer texts are cut to their first bytes).
+constexpr std::size_t kFolderListCut = 259;  // 1000, the chat-log folders
+constexpr std::size_t kAffixCut = 1023;      // 1020 and 1021, prefix and suffix
+constexpr std::size_t kPhraseCut = 1023;     // 1008's edit field, a rule's phrase
+constexpr std::size_t kResponseCut = 2047;   // 1009, a rule's response
+
+// The page's message boxes: text and caption.
+constexpr char kInvalidRuleText[] = "Invalid message or response!";
+constexpr char kInvalidRuleCaption[] = "Bad setting";
+constexpr char kNoSuchRuleText[] = "Item doesn't exist, so it can't be removed!";
+constexpr char kNoSuchRuleCaption[] = "Bad choice";
+// What the status shows when the page opens without a Bot.
+constexpr char kStatusIrretrievable[] = "Status irretrievable .";
+// The folder picker's title.
+constexpr char kBrowseTitle[] = "Browse for Folder";
+
+// "&Set": stores the rule on display (phrase, response, checked mode; mode 0
+// when no mode is checked) and lists a new phrase. An empty phrase or response
+// stores nothing and shows "Invalid message or response!" ("Bad setting").
+void applySetResponse(HWND window);
+
+// Checks each of the four mode buttons exactly when `mode` is its value; a mode
+// outside 0-3 leaves all four unchecked.
+void showMatchMode(HWND window, std::int32_t mode);
+
+// Enable or disable every control of the set-response group or of the log group.
+void enableSetResponseControls(HWND window, bool on);
+void enableLogControls(HWND window, bool on);
 
 struct ModeButton {
     int id;
@@ -55,6 +85,7 @@ HWND phraseList(HWND window) {
 }
 
 void showStatus(HWND window) {
+    Bot* const bot = activeBot();
     SetDlgItemTextA(window, IDC_STATUS, bot->statusText().c_str());
 }
 
@@ -64,6 +95,7 @@ void showRule(HWND window, const SetResponse& rule) {
 }
 
 void initialise(HWND window) {
+    Bot* const bot = activeBot();
     if (bot == nullptr) {
         setChecked(window, IDC_MODE_EXACT, true);
         SetDlgItemTextA(window, IDC_STATUS, kStatusIrretrievable);
@@ -102,6 +134,7 @@ void browseForFolders(HWND window) {
 }
 
 void removeShownRule(HWND window) {
+    Bot* const bot = activeBot();
     if (bot == nullptr) {
         return;
     }
@@ -119,6 +152,7 @@ void removeShownRule(HWND window) {
 }
 
 void resetCounters(HWND window) {
+    Bot* const bot = activeBot();
     if (bot == nullptr) {
         return;
     }
@@ -127,6 +161,7 @@ void resetCounters(HWND window) {
 }
 
 void reloadLogs(HWND window) {
+    Bot* const bot = activeBot();
     if (bot == nullptr) {
         return;
     }
@@ -136,6 +171,7 @@ void reloadLogs(HWND window) {
 }
 
 void showSelectedRule(HWND window) {
+    Bot* const bot = activeBot();
     if (bot == nullptr) {
         return;
     }
@@ -153,6 +189,7 @@ void showSelectedRule(HWND window) {
 }
 
 void onButtonClicked(HWND window, int id) {
+    Bot* const bot = activeBot();
     switch (id) {
         case IDC_USE_LOGS:
             enableLogControls(window, isChecked(window, IDC_USE_LOGS));
@@ -199,9 +236,11 @@ void onCommand(HWND window, int id, WORD code) {
 }
 
 // Hiding the page commits it: the rule on display, the folders, the switches
-// and the texts reach the Bot, the contact-list icons follow the switches and
-// replies still waiting are dropped.
+// and the texts reach the Bot; then the hosting layer's commit hook runs (the
+// contact-list icons follow the switches and replies still waiting are
+// dropped).
 void commitPage(HWND window) {
+    Bot* const bot = activeBot();
     if (bot == nullptr) {
         return;
     }
@@ -211,14 +250,15 @@ void commitPage(HWND window) {
     bot->setUseSetResponses(isChecked(window, IDC_USE_SET_RESPONSES));
     bot->setAppendText(controlText(window, IDC_APPEND, kAffixCut));
     bot->setPrependText(controlText(window, IDC_PREPEND, kAffixCut));
-    updateToggleIcon("lb");
-    updateToggleIcon("sr");
-    clearReplyQueue();
+    const PageCommitted onCommitted =
+        reinterpret_cast<PageCommitted>(GetWindowLongPtrA(window, DWLP_USER));
+    if (onCommitted != nullptr) {
+        onCommitted();
+    }
 }
 
-}  // namespace
-
 void applySetResponse(HWND window) {
+    Bot* const bot = activeBot();
     if (bot == nullptr) {
         return;
     }
@@ -258,6 +298,8 @@ void enableLogControls(HWND window, bool on) {
 INT_PTR CALLBACK prefsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
+            // The creation parameter carries the commit hook.
+            SetWindowLongPtrA(window, DWLP_USER, lParam);
             initialise(window);
             break;
         case WM_SHOWWINDOW:
@@ -272,4 +314,11 @@ INT_PTR CALLBACK prefsDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
             break;
     }
     return 0;
+}
+
+}  // namespace
+
+HWND createPrefsDialog(HWND parent, PageCommitted onCommitted) {
+    return CreateDialogParamA(pluginModule(), MAKEINTRESOURCEA(IDD_PREFS), parent, prefsDialogProc,
+                              reinterpret_cast<LPARAM>(onCommitted));
 }

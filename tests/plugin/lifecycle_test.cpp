@@ -3,6 +3,7 @@
 // record read byte by byte at the interface's offsets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "support/list_records.h"
@@ -333,6 +334,39 @@ TEST_F(PluginLifecycleTest, EveryRequestIsOneTheInterfaceKnows) {
         EXPECT_FALSE(r->nullRecord) << r->name;
         EXPECT_EQ(r->record.u32(0), host::requestRecordSize(r->name.c_str())) << r->name;
     }
+}
+
+// A second "load" without "unload": the first Bot keeps nothing to itself (a
+// switch changed since the first load reaches the file at unload) and no
+// bitmap of either load outlives "unload".
+TEST_F(PluginLifecycleTest, SecondLoadWithoutUnloadLosesNothingAndLeaksNothing) {
+    writeSettings(settingsLines(1, {{"hello", "hi"}}, /*useLogs=*/false,
+                                /*useSetResponses=*/true));
+    host::StandInHost& h = startPlugin();
+    const auto pagePicture = [&h] {
+        // Hiding a page that does not exist only fills the record.
+        const std::uint32_t handle = h.showPrefs(kPageName, 0, 0, 0).bitmap;
+        return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(handle));
+    };
+    const HGDIOBJ firstPicture = pagePicture();
+    ASSERT_EQ(GetObjectType(firstPicture), static_cast<DWORD>(OBJ_BITMAP));
+    const host::ListEntryState* logBot = h.entryWithData("lb");
+    ASSERT_NE(logBot, nullptr);
+    h.clickEntry(logBot->id);  // "Log Bot" on, in the Bot only so far
+
+    EXPECT_EQ(h.load(folder().c_str()), 0);
+    const HGDIOBJ secondPicture = pagePicture();
+    EXPECT_EQ(GetObjectType(secondPicture), static_cast<DWORD>(OBJ_BITMAP));
+    h.stop();
+    h.unload();
+
+    EXPECT_EQ(GetObjectType(firstPicture), 0u) << "the first load's page bitmap was leaked";
+    EXPECT_EQ(GetObjectType(secondPicture), 0u) << "the second load's page bitmap was leaked";
+    const std::string saved = readFileText(settingsPath());
+    EXPECT_NE(saved.find("Use Logs=1\r\n"), std::string::npos)
+        << "the switch changed before the second load was lost:\n"
+        << saved;
+    EXPECT_NE(saved.find("message0=hello\r\n"), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "host/message_pump.h"
 #include "support/page_driver.h"
 #include "support/plugin_fixture.h"
-#include "ui/resource.h"
+#include "boundary/resource.h"
 
 namespace plugintest {
 namespace {
@@ -206,6 +206,36 @@ TEST_F(PrefsDialogTest, ThePageHoldsItsControls) {
     }
     EXPECT_TRUE(GetWindowLongA(GetDlgItem(page, IDC_RESPONSE), GWL_STYLE) & ES_MULTILINE);
     EXPECT_TRUE(GetWindowLongA(GetDlgItem(page, IDC_PHRASE), GWL_STYLE) & CBS_SORT);
+}
+
+// A check box that tops a group box stands in for the group's caption: a caption
+// of the group's own would show beside or under the check box.
+TEST_F(PrefsDialogTest, GroupsToppedByACheckBoxHaveNoCaptionOfTheirOwn) {
+    HWND page = openPage(settingsLines(1, {}));
+    ASSERT_NE(page, nullptr);
+    for (int box : {IDC_USE_LOGS, IDC_USE_SET_RESPONSES}) {
+        RECT boxRect = {};
+        GetWindowRect(GetDlgItem(page, box), &boxRect);
+        int groups = 0;
+        for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            const LONG style = GetWindowLongA(child, GWL_STYLE);
+            if ((style & BS_TYPEMASK) != BS_GROUPBOX)
+                continue;
+            RECT group = {};
+            GetWindowRect(child, &group);
+            // The check box lies in the group's top band, where a caption goes.
+            const LONG band = boxRect.bottom - boxRect.top;
+            if (boxRect.bottom <= group.top || boxRect.top >= group.top + band ||
+                boxRect.left < group.left || boxRect.left >= group.right)
+                continue;
+            ++groups;
+            char caption[64] = {};
+            GetWindowTextA(child, caption, sizeof caption);
+            EXPECT_STREQ(caption, "") << "the group under check box " << box;
+        }
+        EXPECT_EQ(groups, 1) << "check box " << box << " tops one group";
+    }
 }
 
 TEST_F(PrefsDialogTest, EachSwitchThatIsOffOpensWithItsGroupDisabled) {

@@ -165,5 +165,34 @@ TEST_F(PrefsPageTest, UnloadDestroysAPageThatStillExists) {
     EXPECT_FALSE(IsWindow(page));
 }
 
+// The page windows that are children of the host's preferences window.
+int pageWindows(HWND parent) {
+    int count = 0;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+        ++count;
+    return count;
+}
+
+TEST_F(PrefsPageTest, ShowAfterUnloadCreatesNothingUntilTheNextLoad) {
+    host::StandInHost& h = startPlugin();
+    h.stop();
+    h.unload();
+    HWND parent = h.prefsParent();
+    const int before = pageWindows(parent);
+    const std::size_t requestsBefore = mark(h);
+    EXPECT_EQ(h.showPrefs(kPageName, 1, 5, 5).result, 0);
+    EXPECT_EQ(pageWindows(parent), before) << "a page the host is never told about";
+    EXPECT_TRUE(h.requests(requestsBefore).empty());
+    EXPECT_TRUE(h.dialogs().empty());
+
+    // Loaded again, the plug-in shows its page as before.
+    h.load(folder().c_str());
+    HWND page = showPage(5, 5);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_EQ(GetParent(page), parent);
+}
+
 }  // namespace
 }  // namespace plugintest

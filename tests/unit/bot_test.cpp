@@ -27,7 +27,6 @@ TEST(Bot, StartsEmptyWithTheInitialValues) {
     EXPECT_EQ(bot.appendText(), "");
     EXPECT_EQ(bot.settingsPath(), "");
     EXPECT_TRUE(bot.setResponses().empty());
-    EXPECT_EQ(bot.pageBitmap, nullptr);
 }
 
 TEST(Bot, HasRoomBelowCapacityOnly) {

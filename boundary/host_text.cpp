@@ -1,4 +1,4 @@
-#include "plugin/host_text.h"
+#include "boundary/host_text.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 // the host's ANSI code page. Records the plug-in builds are zero-filled locals,
 // size first, used for one request and dropped when it returns; blocks that the
 // host hands back in a later event (alias replacement texts, menu data and item
-// lists, alert data) come from the plug-in's own allocator (plugin/host_text.h)
+// lists, alert data) come from the plug-in's own allocator (boundary/host_text.h)
 // and are released there.
 //
 // The layout is for the 32-bit target only: each record's size and named
@@ -219,7 +219,7 @@ struct ListEntryRecord {
 // back with "menu-destroy".
 struct MenuLinkData {
     std::int32_t word;    // 0: 0 in every record the plug-in builds
-    std::int32_t marker;  // 4: 0 for a list entry's menu, linkMarker for the item
+    std::int32_t marker;  // 4: 0 for a list entry's menu, 4000 for the "Click me for fun" item
     char* link;           // 8: an address, or null
 };
 
@@ -255,119 +255,176 @@ struct AlertRecord {
 };
 
 // ---- Layout checks (32-bit target) -----------------------------------------------
+//
+// One check per field: a record whose field moved fails to compile with a
+// message naming the record, the field and the offset it must have.
 
 static_assert(sizeof(void*) == 4, "the host records are laid out for 32-bit targets");
 
-static_assert(offsetof(PluginInfo, directory) == 4, "PluginInfo");
-static_assert(offsetof(PluginInfo, hostSend) == 16, "PluginInfo");
-static_assert(offsetof(PluginInfo, guid) == 20, "PluginInfo");
-static_assert(offsetof(PluginInfo, name) == 148, "PluginInfo");
-static_assert(offsetof(PluginInfo, company) == 404, "PluginInfo");
-static_assert(offsetof(PluginInfo, version) == 660, "PluginInfo");
-static_assert(offsetof(PluginInfo, description) == 724, "PluginInfo");
+#define PARLEY_FIELD_AT(record, field, offset)       \
+    static_assert(offsetof(record, field) == offset, \
+                  #record "." #field " must lie at offset " #offset)
+#define PARLEY_RECORD_SIZE(record, bytes) \
+    static_assert(sizeof(record) == bytes, #record " must be " #bytes " bytes")
 
-static_assert(sizeof(EditAliasRecord) == 20, "EditAliasRecord");
-static_assert(offsetof(EditAliasRecord, aliasId) == 4, "EditAliasRecord");
-static_assert(offsetof(EditAliasRecord, alias) == 8, "EditAliasRecord");
-static_assert(offsetof(EditAliasRecord, callback) == 12, "EditAliasRecord");
-static_assert(offsetof(EditAliasRecord, userData) == 16, "EditAliasRecord");
+PARLEY_FIELD_AT(PluginInfo, size, 0);
+PARLEY_FIELD_AT(PluginInfo, directory, 4);
+PARLEY_FIELD_AT(PluginInfo, reserved8, 8);
+PARLEY_FIELD_AT(PluginInfo, reserved12, 12);
+PARLEY_FIELD_AT(PluginInfo, hostSend, 16);
+PARLEY_FIELD_AT(PluginInfo, guid, 20);
+PARLEY_FIELD_AT(PluginInfo, name, 148);
+PARLEY_FIELD_AT(PluginInfo, company, 404);
+PARLEY_FIELD_AT(PluginInfo, version, 660);
+PARLEY_FIELD_AT(PluginInfo, description, 724);
 
-static_assert(sizeof(KeyboardAliasRecord) == 32, "KeyboardAliasRecord");
-static_assert(offsetof(KeyboardAliasRecord, aliasId) == 4, "KeyboardAliasRecord");
+PARLEY_RECORD_SIZE(EditAliasRecord, 20);
+PARLEY_FIELD_AT(EditAliasRecord, size, 0);
+PARLEY_FIELD_AT(EditAliasRecord, aliasId, 4);
+PARLEY_FIELD_AT(EditAliasRecord, alias, 8);
+PARLEY_FIELD_AT(EditAliasRecord, callback, 12);
+PARLEY_FIELD_AT(EditAliasRecord, userData, 16);
 
-static_assert(offsetof(EditAliasRequest, typed) == 8, "EditAliasRequest");
-static_assert(offsetof(EditAliasRequest, replacement) == 12, "EditAliasRequest");
-static_assert(offsetof(KeyboardAliasRequest, key) == 20, "KeyboardAliasRequest");
-static_assert(offsetof(KeyboardAliasRequest, replacement) == 24, "KeyboardAliasRequest");
+PARLEY_RECORD_SIZE(KeyboardAliasRecord, 32);
+PARLEY_FIELD_AT(KeyboardAliasRecord, size, 0);
+PARLEY_FIELD_AT(KeyboardAliasRecord, aliasId, 4);
+PARLEY_FIELD_AT(KeyboardAliasRecord, reserved, 8);
 
-static_assert(sizeof(ContactEnumRecord) == 20, "ContactEnumRecord");
-static_assert(offsetof(ContactEnumRecord, connections) == 4, "ContactEnumRecord");
-static_assert(offsetof(ContactEnumRecord, connectionId) == 8, "ContactEnumRecord");
-static_assert(offsetof(ContactEnumRecord, callback) == 12, "ContactEnumRecord");
-static_assert(offsetof(ContactEnumRecord, userData) == 16, "ContactEnumRecord");
+PARLEY_FIELD_AT(EditAliasRequest, size, 0);
+PARLEY_FIELD_AT(EditAliasRequest, reserved4, 4);
+PARLEY_FIELD_AT(EditAliasRequest, typed, 8);
+PARLEY_FIELD_AT(EditAliasRequest, replacement, 12);
 
-static_assert(sizeof(BroadcastRecord) == 16, "BroadcastRecord");
-static_assert(offsetof(BroadcastRecord, broadcastId) == 4, "BroadcastRecord");
-static_assert(offsetof(BroadcastRecord, callback) == 8, "BroadcastRecord");
-static_assert(offsetof(BroadcastRecord, userData) == 12, "BroadcastRecord");
+PARLEY_FIELD_AT(KeyboardAliasRequest, size, 0);
+PARLEY_FIELD_AT(KeyboardAliasRequest, reserved, 4);
+PARLEY_FIELD_AT(KeyboardAliasRequest, key, 20);
+PARLEY_FIELD_AT(KeyboardAliasRequest, keyPadding, 21);
+PARLEY_FIELD_AT(KeyboardAliasRequest, replacement, 24);
 
-static_assert(sizeof(PrefsInitRecord) == 16, "PrefsInitRecord");
-static_assert(offsetof(PrefsInitRecord, one) == 4, "PrefsInitRecord");
-static_assert(offsetof(PrefsInitRecord, pageName) == 8, "PrefsInitRecord");
-static_assert(offsetof(PrefsInitRecord, reserved12) == 12, "PrefsInitRecord");
+PARLEY_RECORD_SIZE(ContactEnumRecord, 20);
+PARLEY_FIELD_AT(ContactEnumRecord, size, 0);
+PARLEY_FIELD_AT(ContactEnumRecord, connections, 4);
+PARLEY_FIELD_AT(ContactEnumRecord, connectionId, 8);
+PARLEY_FIELD_AT(ContactEnumRecord, callback, 12);
+PARLEY_FIELD_AT(ContactEnumRecord, userData, 16);
 
-static_assert(sizeof(DialogRecord) == 8, "DialogRecord");
-static_assert(offsetof(DialogRecord, window) == 4, "DialogRecord");
+PARLEY_RECORD_SIZE(BroadcastRecord, 16);
+PARLEY_FIELD_AT(BroadcastRecord, size, 0);
+PARLEY_FIELD_AT(BroadcastRecord, broadcastId, 4);
+PARLEY_FIELD_AT(BroadcastRecord, callback, 8);
+PARLEY_FIELD_AT(BroadcastRecord, userData, 12);
 
-static_assert(offsetof(PrefsShowRecord, show) == 4, "PrefsShowRecord");
-static_assert(offsetof(PrefsShowRecord, pageName) == 8, "PrefsShowRecord");
-static_assert(offsetof(PrefsShowRecord, parent) == 16, "PrefsShowRecord");
-static_assert(offsetof(PrefsShowRecord, x) == 20, "PrefsShowRecord");
-static_assert(offsetof(PrefsShowRecord, y) == 24, "PrefsShowRecord");
-static_assert(offsetof(PrefsShowRecord, shortName) == 32, "PrefsShowRecord");
-static_assert(offsetof(PrefsShowRecord, description) == 160, "PrefsShowRecord");
-static_assert(offsetof(PrefsShowRecord, bitmap) == 1184, "PrefsShowRecord");
+PARLEY_RECORD_SIZE(PrefsInitRecord, 16);
+PARLEY_FIELD_AT(PrefsInitRecord, size, 0);
+PARLEY_FIELD_AT(PrefsInitRecord, one, 4);
+PARLEY_FIELD_AT(PrefsInitRecord, pageName, 8);
+PARLEY_FIELD_AT(PrefsInitRecord, reserved12, 12);
 
-static_assert(offsetof(PrefsActionRecord, action) == 4, "PrefsActionRecord");
+PARLEY_RECORD_SIZE(DialogRecord, 8);
+PARLEY_FIELD_AT(DialogRecord, size, 0);
+PARLEY_FIELD_AT(DialogRecord, window, 4);
 
-static_assert(sizeof(MessageRecord) == 32, "MessageRecord");
-static_assert(offsetof(MessageRecord, network) == 4, "MessageRecord");
-static_assert(offsetof(MessageRecord, connection) == 8, "MessageRecord");
-static_assert(offsetof(MessageRecord, contactName) == 12, "MessageRecord");
-static_assert(offsetof(MessageRecord, kind) == 16, "MessageRecord");
-static_assert(offsetof(MessageRecord, text) == 20, "MessageRecord");
+PARLEY_FIELD_AT(PrefsShowRecord, size, 0);
+PARLEY_FIELD_AT(PrefsShowRecord, show, 4);
+PARLEY_FIELD_AT(PrefsShowRecord, pageName, 8);
+PARLEY_FIELD_AT(PrefsShowRecord, reserved12, 12);
+PARLEY_FIELD_AT(PrefsShowRecord, parent, 16);
+PARLEY_FIELD_AT(PrefsShowRecord, x, 20);
+PARLEY_FIELD_AT(PrefsShowRecord, y, 24);
+PARLEY_FIELD_AT(PrefsShowRecord, reserved28, 28);
+PARLEY_FIELD_AT(PrefsShowRecord, shortName, 32);
+PARLEY_FIELD_AT(PrefsShowRecord, description, 160);
+PARLEY_FIELD_AT(PrefsShowRecord, bitmap, 1184);
 
-static_assert(offsetof(ContactRecord, network) == 4, "ContactRecord");
-static_assert(offsetof(ContactRecord, contactName) == 12, "ContactRecord");
-static_assert(offsetof(ContactRecord, mappedName) == 16, "ContactRecord");
+PARLEY_FIELD_AT(PrefsActionRecord, size, 0);
+PARLEY_FIELD_AT(PrefsActionRecord, action, 4);
 
-static_assert(sizeof(ListEntryBlock) == 64, "ListEntryBlock");
-static_assert(offsetof(ListEntryBlock, minusOne) == 40, "ListEntryBlock");
+PARLEY_RECORD_SIZE(MessageRecord, 32);
+PARLEY_FIELD_AT(MessageRecord, size, 0);
+PARLEY_FIELD_AT(MessageRecord, network, 4);
+PARLEY_FIELD_AT(MessageRecord, connection, 8);
+PARLEY_FIELD_AT(MessageRecord, contactName, 12);
+PARLEY_FIELD_AT(MessageRecord, kind, 16);
+PARLEY_FIELD_AT(MessageRecord, text, 20);
+PARLEY_FIELD_AT(MessageRecord, reserved24, 24);
+PARLEY_FIELD_AT(MessageRecord, reserved28, 28);
 
-static_assert(sizeof(ListIconRecord) == 48, "ListIconRecord");
-static_assert(offsetof(ListIconRecord, bitmapCount) == 4, "ListIconRecord");
-static_assert(offsetof(ListIconRecord, bitmaps) == 8, "ListIconRecord");
-static_assert(offsetof(ListIconRecord, rectangle) == 12, "ListIconRecord");
+PARLEY_FIELD_AT(ContactRecord, size, 0);
+PARLEY_FIELD_AT(ContactRecord, network, 4);
+PARLEY_FIELD_AT(ContactRecord, reserved8, 8);
+PARLEY_FIELD_AT(ContactRecord, contactName, 12);
+PARLEY_FIELD_AT(ContactRecord, mappedName, 16);
 
-static_assert(sizeof(ListEntryRecord) == 184, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, hasIcon) == 4, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, icon) == 8, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, block) == 20, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, sectionId) == 84, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, parentId) == 88, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, level) == 92, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, entryId) == 96, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, value100) == 100, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, value104) == 104, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, value108) == 108, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, value112) == 112, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, value116) == 116, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, value120) == 120, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, text1) == 156, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, text2) == 160, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, text3) == 168, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, userData) == 172, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, menu) == 176, "ListEntryRecord");
-static_assert(offsetof(ListEntryRecord, callback) == 180, "ListEntryRecord");
+PARLEY_RECORD_SIZE(ListEntryBlock, 64);
+PARLEY_FIELD_AT(ListEntryBlock, size, 0);
+PARLEY_FIELD_AT(ListEntryBlock, one, 4);
+PARLEY_FIELD_AT(ListEntryBlock, zero, 8);
+PARLEY_FIELD_AT(ListEntryBlock, minusOne, 40);
 
-static_assert(sizeof(MenuLinkData) == 12, "MenuLinkData");
-static_assert(offsetof(MenuLinkData, marker) == 4, "MenuLinkData");
-static_assert(offsetof(MenuLinkData, link) == 8, "MenuLinkData");
+PARLEY_RECORD_SIZE(ListIconRecord, 48);
+PARLEY_FIELD_AT(ListIconRecord, size, 0);
+PARLEY_FIELD_AT(ListIconRecord, bitmapCount, 4);
+PARLEY_FIELD_AT(ListIconRecord, bitmaps, 8);
+PARLEY_FIELD_AT(ListIconRecord, rectangle, 12);
+PARLEY_FIELD_AT(ListIconRecord, reserved, 16);
 
-static_assert(sizeof(MenuEntryRecord) == 60, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, itemFlag) == 4, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, menuKind) == 12, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, check) == 28, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, caption) == 32, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, third) == 36, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, data) == 40, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, subList) == 48, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, next) == 52, "MenuEntryRecord");
-static_assert(offsetof(MenuEntryRecord, callback) == 56, "MenuEntryRecord");
+PARLEY_RECORD_SIZE(ListEntryRecord, 184);
+PARLEY_FIELD_AT(ListEntryRecord, size, 0);
+PARLEY_FIELD_AT(ListEntryRecord, hasIcon, 4);
+PARLEY_FIELD_AT(ListEntryRecord, icon, 8);
+PARLEY_FIELD_AT(ListEntryRecord, reserved12, 12);
+PARLEY_FIELD_AT(ListEntryRecord, reserved16, 16);
+PARLEY_FIELD_AT(ListEntryRecord, block, 20);
+PARLEY_FIELD_AT(ListEntryRecord, sectionId, 84);
+PARLEY_FIELD_AT(ListEntryRecord, parentId, 88);
+PARLEY_FIELD_AT(ListEntryRecord, level, 92);
+PARLEY_FIELD_AT(ListEntryRecord, entryId, 96);
+PARLEY_FIELD_AT(ListEntryRecord, value100, 100);
+PARLEY_FIELD_AT(ListEntryRecord, value104, 104);
+PARLEY_FIELD_AT(ListEntryRecord, value108, 108);
+PARLEY_FIELD_AT(ListEntryRecord, value112, 112);
+PARLEY_FIELD_AT(ListEntryRecord, value116, 116);
+PARLEY_FIELD_AT(ListEntryRecord, value120, 120);
+PARLEY_FIELD_AT(ListEntryRecord, reserved124, 124);
+PARLEY_FIELD_AT(ListEntryRecord, text1, 156);
+PARLEY_FIELD_AT(ListEntryRecord, text2, 160);
+PARLEY_FIELD_AT(ListEntryRecord, reserved164, 164);
+PARLEY_FIELD_AT(ListEntryRecord, text3, 168);
+PARLEY_FIELD_AT(ListEntryRecord, userData, 172);
+PARLEY_FIELD_AT(ListEntryRecord, menu, 176);
+PARLEY_FIELD_AT(ListEntryRecord, callback, 180);
 
-static_assert(sizeof(AlertRecord) == 32, "AlertRecord");
-static_assert(offsetof(AlertRecord, text) == 4, "AlertRecord");
-static_assert(offsetof(AlertRecord, name) == 8, "AlertRecord");
-static_assert(offsetof(AlertRecord, one) == 20, "AlertRecord");
-static_assert(offsetof(AlertRecord, callback) == 24, "AlertRecord");
-static_assert(offsetof(AlertRecord, userData) == 28, "AlertRecord");
+PARLEY_RECORD_SIZE(MenuLinkData, 12);
+PARLEY_FIELD_AT(MenuLinkData, word, 0);
+PARLEY_FIELD_AT(MenuLinkData, marker, 4);
+PARLEY_FIELD_AT(MenuLinkData, link, 8);
+
+PARLEY_RECORD_SIZE(MenuEntryRecord, 60);
+PARLEY_FIELD_AT(MenuEntryRecord, size, 0);
+PARLEY_FIELD_AT(MenuEntryRecord, itemFlag, 4);
+PARLEY_FIELD_AT(MenuEntryRecord, reserved8, 8);
+PARLEY_FIELD_AT(MenuEntryRecord, menuKind, 12);
+PARLEY_FIELD_AT(MenuEntryRecord, reserved16, 16);
+PARLEY_FIELD_AT(MenuEntryRecord, reserved20, 20);
+PARLEY_FIELD_AT(MenuEntryRecord, reserved24, 24);
+PARLEY_FIELD_AT(MenuEntryRecord, check, 28);
+PARLEY_FIELD_AT(MenuEntryRecord, caption, 32);
+PARLEY_FIELD_AT(MenuEntryRecord, third, 36);
+PARLEY_FIELD_AT(MenuEntryRecord, data, 40);
+PARLEY_FIELD_AT(MenuEntryRecord, reserved44, 44);
+PARLEY_FIELD_AT(MenuEntryRecord, subList, 48);
+PARLEY_FIELD_AT(MenuEntryRecord, next, 52);
+PARLEY_FIELD_AT(MenuEntryRecord, callback, 56);
+
+PARLEY_RECORD_SIZE(AlertRecord, 32);
+PARLEY_FIELD_AT(AlertRecord, size, 0);
+PARLEY_FIELD_AT(AlertRecord, text, 4);
+PARLEY_FIELD_AT(AlertRecord, name, 8);
+PARLEY_FIELD_AT(AlertRecord, reserved12, 12);
+PARLEY_FIELD_AT(AlertRecord, reserved16, 16);
+PARLEY_FIELD_AT(AlertRecord, one, 20);
+PARLEY_FIELD_AT(AlertRecord, callback, 24);
+PARLEY_FIELD_AT(AlertRecord, userData, 28);
+
+#undef PARLEY_FIELD_AT
+#undef PARLEY_RECORD_SIZE
