@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/load_hints.h"
 #include "platform/files.h"
 
 namespace {
@@ -81,36 +82,6 @@ void loadSettingsFile(const std::string* file, Bot& bot, std::ostream& err) {
                                            : folder.path().string());
 }
 
-// The entries loadLogs searches, without the empty ones it skips.
-std::vector<std::string> folderEntries(std::string list) {
-    if (!list.empty() && list.back() != ';') {
-        list += ';';
-    }
-    std::vector<std::string> entries;
-    for (const std::string& entry : splitFolderList(list)) {
-        if (!entry.empty()) {
-            entries.push_back(entry);
-        }
-    }
-    return entries;
-}
-
-// A folder that can be listed gives at least "." and ".."; the ingestion itself
-// cannot tell a missing folder from one without logs, so the companion looks.
-bool folderCanBeListed(const std::string& folder) {
-    platform::DirectorySearch search(folder + "\\*");
-    std::string name;
-    return search.next(name);
-}
-
-void reportUnreadableFolders(const std::string& list, std::ostream& err) {
-    for (const std::string& folder : folderEntries(list)) {
-        if (!folderCanBeListed(folder)) {
-            err << "parley: cannot read the log folder \"" << folder << "\"\n";
-        }
-    }
-}
-
 }  // namespace
 
 void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err) {
@@ -119,8 +90,10 @@ void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err) {
         bot.setLogFolders(options.logFolders);
         bot.setUseLogs(true);
     }
+    hintSettings(options, bot, err);
     if (bot.useLogs()) {
-        reportUnreadableFolders(bot.logFolders(), err);
+        hintLogFolders(bot, err);
         bot.loadLogs();
+        hintLearned(bot, err);
     }
 }

@@ -2,6 +2,7 @@
 // and its command line, against the demo's samples and small fixture folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 
 const std::string kSamples = std::string(PARLEY_SOURCE_DIR) + "/samples";
 const std::string kFirstTrigger = "hey, check out www.tarvolen.example";
+const std::string kSamplesFolderHint = "parley: Folder: \"samples\\logs\" is relative";
+const std::string kNoSettingsHint = "parley: no settings file (--settings FILE)";
 constexpr std::uint32_t kDefaultDelay = 2000;  // "Delay" when there is no settings file
 
 struct Outcome {
@@ -51,16 +54,18 @@ Outcome run(Command command, const CompanionOptions& options, const std::string&
     return outcome;
 }
 
-Outcome runLine(std::vector<std::string> args) {
+Outcome runLine(std::vector<std::string> args, const std::string& input = "",
+                bool terminal = false) {
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }
-    std::istringstream in;
+    std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     Outcome outcome;
-    outcome.code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    outcome.code =
+        runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, terminal);
     outcome.out = out.str();
     outcome.err = err.str();
     return outcome;
@@ -169,7 +174,10 @@ TEST_F(CompanionTest, ReplyAnswersFromTheSampleSettingsAndLogs) {
         const Outcome outcome = run(Command::Reply, options);
         EXPECT_EQ(outcome.code, 0) << c.message;
         EXPECT_EQ(outcome.out, joinLines(c.replies)) << c.message << " from " << c.contact;
-        EXPECT_EQ(outcome.err, "") << c.message;
+        // The samples' relative folder is read from the current folder, not the
+        // settings file's: said, once, and nothing else.
+        EXPECT_EQ(outcome.err.rfind(kSamplesFolderHint, 0), 0u) << c.message << ": " << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
 }
 
@@ -181,10 +189,10 @@ TEST_F(CompanionTest, WithoutSettingsOnlyTriggerWordsAnswerUndecorated) {
         bool noted;  // a note on standard error
     };
     const std::vector<Case> cases = {
-        {"", "tarvolen", kFirstTrigger + "\n", false},
-        {"", "quentarlow", "yorl is a wicked genius\n", false},
-        {"", "TarvolenVoq", "http://www.tarvolen.example/parleymatic/\n", false},
-        {"", "good morning", "", false},
+        {"", "tarvolen", kFirstTrigger + "\n", true},
+        {"", "quentarlow", "yorl is a wicked genius\n", true},
+        {"", "TarvolenVoq", "http://www.tarvolen.example/parleymatic/\n", true},
+        {"", "good morning", "", true},
         {"missing.ini", "tarvolen", kFirstTrigger + "\n", true},
         {"missing.ini", "good morning", "", true},
     };
@@ -382,7 +390,7 @@ TEST(CompanionCommandLine, ArgumentsReachTheCommandsByteForByte) {
         const Outcome outcome = runLine(c.args);
         EXPECT_EQ(outcome.code, 0) << c.args.back();
         EXPECT_EQ(outcome.out, c.out) << c.args.back();
-        EXPECT_EQ(outcome.err, "") << c.args.back();
+        EXPECT_EQ(outcome.err.rfind(kNoSettingsHint, 0), 0u) << c.args.back() << outcome.err;
     }
 }
 
@@ -394,7 +402,7 @@ TEST(CompanionCommandLine, ContactNameAndMessageBytesReachTheReply) {
     EXPECT_EQ(outcome.out,
               "bread talk? i'm all ears, z\xf6\xe9"
               "b ~j\n");
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err.rfind(kSamplesFolderHint, 0), 0u) << outcome.err;
 }
 
 }  // namespace
