@@ -21,7 +21,6 @@ constexpr std::size_t kBarWidth = 20;
 // How often the progress line is redrawn: often enough to see it move, seldom
 // enough to cost nothing.
 constexpr std::uint64_t kRedrawMs = 250;
-constexpr const char* kEraseLine = "\r\x1b[K";
 
 // One line of input as the message a contact typed: a line read from a file
 // written with CR LF ends keeps its CR, which is no part of the message.
@@ -53,19 +52,24 @@ std::string progressLine(std::uint64_t wait, std::uint64_t waited, std::size_t b
 }
 
 // The wait before one reply on a terminal: a line that says how long and fills
-// its bar as the time runs, erased when the reply is shown.
+// its bar as the time runs, blanked out when the reply is shown. Blanks and a
+// carriage return, no escape sequence: every console shows them alike.
 void waitShowingProgress(std::uint64_t wait, std::size_t bytes, std::ostream& out) {
     const Clock::time_point start = Clock::now();
+    std::size_t shown = 0;
     for (;;) {
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
         const std::uint64_t waited = std::min<std::uint64_t>(wait, elapsed.count());
-        out << kEraseLine << progressLine(wait, waited, bytes) << std::flush;
+        std::string line = progressLine(wait, waited, bytes);
+        shown = std::max(shown, line.size());
+        line.resize(shown, ' ');
+        out << '\r' << line << std::flush;
         if (waited >= wait)
             break;
         sleepMilliseconds(std::min(kRedrawMs, wait - waited));
     }
-    out << kEraseLine;
+    out << '\r' << std::string(shown, ' ') << '\r';
 }
 
 void showReply(const std::string& reply, std::uint64_t wait, const CompanionOptions& options,

@@ -1,6 +1,7 @@
 #include "cli/load_hints.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,10 @@ void hintLogFolders(const Bot& bot, std::ostream& err) {
     const std::vector<std::string> entries = logFolderEntries(bot.logFolders());
     if (entries.empty())
         hint(err, "the log folder list is empty: nothing is learned");
+    std::set<std::string> said;
     for (const std::string& folder : entries) {
+        if (!said.insert(folder).second)
+            continue;
         const std::string problem = logFolderProblem(folder, inspectLogFolder(folder));
         if (!problem.empty())
             hint(err, problem);

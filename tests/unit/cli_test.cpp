@@ -513,7 +513,7 @@ TEST_F(CompanionTest, ChatAtATerminalPromptsAndShowsTheWait) {
     for (const std::string& part :
          {std::string("Ctrl-"), "waiting " + wait + " ms for a reply of " + wait + " bytes [",
           std::string("] 100%"), "  [" + wait + " ms] " + kFirstTrigger + "\n> ",
-          std::string("\r\x1b[K  waiting "), std::string("  (no reply)\n> \n")}) {
+          std::string("\r  waiting "), std::string("  (no reply)\n> \n")}) {
         EXPECT_NE(shown.find(part), std::string::npos) << part << " in:\n" << shown;
     }
     // The typed message is not printed again, and the output ends on a new line.
