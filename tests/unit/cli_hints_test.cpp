@@ -278,4 +278,25 @@ TEST_F(HintTest, CheckOfAFileThatCannotBeReadIsAFinding) {
     EXPECT_EQ(outcome.out, path("missing.ini") + ": cannot read the settings file\n");
 }
 
+// Without --settings, check reads the plug-in's own file in the current folder.
+TEST_F(HintTest, CheckWithoutSettingsReadsThePluginsFileHere) {
+    folder_.writeFile("plugin/tarvolenvoq.ini", "[Tarvolen]\r\nDelay=20\r\n");
+    folder_.makeFolder("empty");
+    struct Case {
+        std::string current;
+        int code;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {path("plugin"), 0, "tarvolenvoq.ini: no findings\n"},
+        {path("empty"), 1, "tarvolenvoq.ini: cannot read the settings file\n"},
+    };
+    for (const Case& c : cases) {
+        ScopedCurrentPath inFolder(c.current);
+        const Outcome outcome = runLine({"parley", "check"});
+        EXPECT_EQ(outcome.code, c.code) << c.current;
+        EXPECT_EQ(outcome.out, c.out) << c.current;
+    }
+}
+
 }  // namespace
