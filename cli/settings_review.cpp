@@ -38,9 +38,17 @@ const NumberKey kNumbers[] = {
     {"Delay", false, Bot::kInitialReplyDelay},
 };
 
+// The Win32 profile functions look for a file named without a folder in the
+// Windows folder, not the current one: every path is made absolute first.
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(platform::nativePath(path), error);
+    return error ? path : absolute.string();
+}
+
 class SettingsFile {
   public:
-    explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+    explicit SettingsFile(const std::string& path) : path_(absolutePath(path)) {}
 
     // The value, or kMissing.
     std::string value(const char* section, const std::string& key) const {
@@ -358,7 +366,7 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
                                                     const std::string& currentFolder) {
     std::vector<SettingsFinding> findings;
     const std::string folders =
-        platform::readProfileString(settingsFile, kMainSection, "Folder", kMissing);
+        platform::readProfileString(absolutePath(settingsFile), kMainSection, "Folder", kMissing);
     if (folders == kMissing)
         return findings;
     std::error_code error;
