@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/ingestion.h"
+#include "cli/load_hints.h"
 #include "platform/files.h"
 #include "settings/settings_file.h"
 
@@ -20,22 +20,6 @@ void loadCompanionSettings(const std::string* file, Bot& bot, std::ostream& err)
         err << "parley: cannot read the settings file \"" << *file << "\"; using the defaults\n";
 }
 
-// A folder that can be listed gives at least "." and ".."; the ingestion itself
-// cannot tell a missing folder from one without logs, so the companion looks.
-bool folderCanBeListed(const std::string& folder) {
-    platform::DirectorySearch search(folder + "\\*");
-    std::string name;
-    return search.next(name);
-}
-
-void reportUnreadableFolders(const std::string& list, std::ostream& err) {
-    for (const std::string& folder : splitFolderList(list)) {
-        if (!folderCanBeListed(folder)) {
-            err << "parley: cannot read the log folder \"" << folder << "\"\n";
-        }
-    }
-}
-
 }  // namespace
 
 void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err) {
@@ -44,8 +28,10 @@ void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err) {
         bot.setLogFolders(options.logFolders);
         bot.setUseLogs(true);
     }
+    hintSettings(options, bot, err);
     if (bot.useLogs()) {
-        reportUnreadableFolders(bot.logFolders(), err);
+        hintLogFolders(bot, err);
         bot.loadLogs();
+        hintLearned(bot, err);
     }
 }

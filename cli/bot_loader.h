@@ -14,6 +14,7 @@
 //  2. a folder list given on the command line replaces the settings' one and
 //     switches the learned replies on;
 //  3. while learned replies are on, the logs of the folder list are loaded.
-// Each folder entry that cannot be listed is reported on `err`; it adds nothing
-// to the learned database. Nothing is written to any settings file.
+// The hints of cli/load_hints.h go to `err` on the way (a folder entry that
+// cannot be listed among them; it adds nothing to the learned database).
+// Nothing is written to any settings file.
 void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err);

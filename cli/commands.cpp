@@ -1,7 +1,5 @@
 #include "cli/commands.h"
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "cli/bot_loader.h"
@@ -23,29 +21,6 @@ void printStat(std::ostream& out, const char* label, std::uint64_t value) {
 
 const char* onOff(bool on) {
     return on ? "on" : "off";
-}
-
-// One line of standard input as the message a contact typed: a line read from a
-// file written with CR LF ends keep its CR, which is no part of the message.
-bool readMessage(std::istream& in, std::string& message) {
-    if (!std::getline(in, message)) {
-        return false;
-    }
-    if (!message.empty() && message.back() == '\r') {
-        message.pop_back();
-    }
-    return true;
-}
-
-// Sleeps in slices: a wait of years in milliseconds would overflow the
-// nanosecond count that sleep_for works with.
-void waitMilliseconds(std::uint64_t wait) {
-    constexpr std::uint64_t kSlice = 60 * 60 * 1000;
-    while (wait > 0) {
-        const std::uint64_t slice = wait < kSlice ? wait : kSlice;
-        std::this_thread::sleep_for(std::chrono::milliseconds(slice));
-        wait -= slice;
-    }
 }
 
 }  // namespace
@@ -101,35 +76,5 @@ int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
     printStat(out, "Lines skipped", stats.linesSkipped);
     printStat(out, "Pairs", bot.learnedCount());
     out.flush();
-    return 0;
-}
-
-int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream& out,
-                std::ostream& err) {
-    Bot bot;
-    loadBot(options, bot, err);
-    std::string message;
-    while (readMessage(in, message)) {
-        out << "> " << message << '\n';
-        const std::vector<std::string> replies = repliesTo(bot, options, message);
-        if (replies.empty()) {
-            out << "  (no reply)\n";
-        }
-        const std::vector<std::uint64_t> waits = sendWaits(bot.replyDelay(), replies);
-        for (std::size_t i = 0; i < replies.size(); ++i) {
-            if (waits[i] == kNotSent) {
-                out << "  (not sent: " << replies[i].size() << " bytes is over the limit)\n";
-                continue;
-            }
-            // The reply is shown when the plug-in would send it, so flush first:
-            // an interactive user sees the message at once and the reply later.
-            out.flush();
-            if (!options.noWait) {
-                waitMilliseconds(waits[i]);
-            }
-            out << "  [" << waits[i] << " ms] " << replies[i] << '\n';
-        }
-        out.flush();
-    }
     return 0;
 }

@@ -16,15 +16,26 @@
 // reply prints nothing. Returns 0.
 int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
+// "check": the findings of reviewSettings for options.settingsFile (or
+// "tarvolenvoq.ini" in the current folder without --settings), one
+// "key: text" line each on `out`. Returns 1 when there is a finding, else 0
+// after saying so in one line.
+int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
+
 // "stats": the status text of the preference page, then what the last log
 // ingestion read, one "Label: value" line each. Returns 0.
 int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
-// "chat": each line of `in` (a trailing CR dropped) is one message from
-// options.contact; prints "> message", then "  [W ms] reply" for each reply (or a note for one too
-// long to send), or "  (no reply)". W is the send delay the plug-in gives that reply; unless
-// options.noWait, each reply is printed only after really waiting W ms.
-// Returns 0 at the end of `in`.
+// "chat" (cli/chat.cpp): each line of `in` (a trailing CR dropped) is one
+// message from options.contact; prints "> message", then "  [W ms] reply" for
+// each reply (or a note for one too long to send), or "  (no reply)". W is the
+// send delay the plug-in gives that reply, from options.delay when
+// options.hasDelay, else the settings' "Delay"; unless options.noWait, each
+// reply is printed only after really waiting W ms. With options.terminal the
+// input is typed at the terminal that shows the output: a line says how to end,
+// "> " prompts for each message (the typed text is not printed again), and a
+// line with a filling bar shows each wait as it runs, erased when the reply is
+// shown. Returns 0 at the end of `in`.
 int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream& out,
                 std::ostream& err);
 

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/bot_loader.h"
+#include "cli/json_text.h"
 #include "engine/bot.h"
 #include "engine/composition.h"
 #include "engine/random.h"
@@ -14,6 +17,9 @@
 #include "engine/text.h"
 
 namespace {
+
+// Keeps the keys in the order they are set, the order readers have seen so far.
+using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kTopPairs = 5;
 constexpr std::int64_t kPointsPerWord = 10;
@@ -150,25 +156,21 @@ const char* modeName(std::int32_t mode) {
     }
 }
 
-// A text in double quotes, '"' and '\\' escaped. For a person, control bytes
-// as escapes and other bytes as they are (a terminal in the logs' own code
-// page shows them). For JSON, whose texts are Unicode: the logs' bytes are not
-// necessarily UTF-8, so each byte from 0x7F up is written as \u007f-\u00ff,
-// which keeps the output valid and gives back one byte per code point.
-enum class Quoting { ForPerson, ForJson };
-std::string quoted(std::string_view text, Quoting quoting = Quoting::ForPerson) {
+// A text in double quotes for a person: '"' and '\\' escaped, control bytes as
+// escapes and other bytes as they are (a terminal in the logs' own code page
+// shows them).
+std::string quoted(std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
-    const bool json = quoting == Quoting::ForJson;
     std::string shown = "\"";
     for (char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             shown += '\\';
             shown += c;
-        } else if (!json && (c == '\r' || c == '\n' || c == '\t')) {
+        } else if (c == '\r' || c == '\n' || c == '\t') {
             shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";
-        } else if (byte < 0x20 || byte == 0x7F || (json && byte > 0x7F)) {
-            shown += json ? "\\u00" : "\\x";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
             shown += kHex[byte >> 4];
             shown += kHex[byte & 15];
         } else {
@@ -236,15 +238,11 @@ void printText(const Bot& bot, const Explanation& explanation, std::ostream& out
         out << "  " << line << "\n";
 }
 
-std::string json(std::string_view text) {
-    return quoted(text, Quoting::ForJson);
-}
-
-std::string jsonList(const std::vector<std::string>& texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        out += (i ? ", " : "") + json(texts[i]);
-    return out + "]";
+Json jsonList(const std::vector<std::string>& texts) {
+    Json list = Json::array();
+    for (const std::string& text : texts)
+        list.push_back(jsonText(text));
+    return list;
 }
 
 const char* sourceName(Source source) {
@@ -261,42 +259,45 @@ const char* sourceName(Source source) {
     return "none";
 }
 
-void printLearnedJson(const Bot& bot, const LearnedExplanation& learned, std::ostream& out) {
+Json learnedJson(const Bot& bot, const LearnedExplanation& learned) {
     const bool any = !learned.candidates.empty();
-    out << "  \"learned\": {\n    \"pairs\": " << learned.pairCount
-        << ",\n    \"best_score\": " << (any ? std::to_string(learned.best) : "null")
-        << ",\n    \"candidates\": " << learned.candidates.size()
-        << ",\n    \"chosen_pair\": " << (any ? std::to_string(learned.chosen) : "null")
-        << ",\n    \"top\": [";
-    for (std::size_t i = 0; i < learned.top.size(); ++i) {
-        const ScoredPair& pair = learned.top[i];
+    Json top = Json::array();
+    for (const ScoredPair& pair : learned.top) {
         const LearnedPair& stored = bot.learned()[pair.index];
-        out << (i ? "," : "") << "\n      {\"pair\": " << pair.index
-            << ", \"score\": " << pair.score << ", \"length_difference\": " << pair.lengthDifference
-            << ", \"matched_words\": " << jsonList(pair.matchedWords)
-            << ", \"candidate\": " << (isCandidate(learned, pair.index) ? "true" : "false")
-            << ", \"message\": " << json(stored.message)
-            << ", \"response\": " << json(stored.response) << "}";
+        top.push_back({{"pair", pair.index},
+                       {"score", pair.score},
+                       {"length_difference", pair.lengthDifference},
+                       {"matched_words", jsonList(pair.matchedWords)},
+                       {"candidate", isCandidate(learned, pair.index)},
+                       {"message", jsonText(stored.message)},
+                       {"response", jsonText(stored.response)}});
     }
-    out << (learned.top.empty() ? "]" : "\n    ]") << "\n  },\n";
+    return {{"pairs", learned.pairCount},
+            {"best_score", any ? Json(learned.best) : Json(nullptr)},
+            {"candidates", learned.candidates.size()},
+            {"chosen_pair", any ? Json(learned.chosen) : Json(nullptr)},
+            {"top", top}};
 }
 
 void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out) {
-    out << "{\n  \"message\": " << json(explanation.cleaned) << ",\n  \"source\": \""
-        << sourceName(explanation.source) << "\",\n";
+    Json object;
+    object["message"] = jsonText(explanation.cleaned);
+    object["source"] = sourceName(explanation.source);
     if (explanation.source == Source::Trigger)
-        out << "  \"trigger\": " << json(explanation.trigger) << ",\n";
+        object["trigger"] = jsonText(explanation.trigger);
     if (explanation.rule) {
-        out << "  \"rule\": {\"phrase\": " << json(explanation.rule->message)
-            << ", \"mode\": " << explanation.rule->mode << ", \"mode_name\": \""
-            << modeName(explanation.rule->mode)
-            << "\", \"response\": " << json(explanation.rule->response) << "},\n";
+        object["rule"] = {{"phrase", jsonText(explanation.rule->message)},
+                          {"mode", explanation.rule->mode},
+                          {"mode_name", modeName(explanation.rule->mode)},
+                          {"response", jsonText(explanation.rule->response)}};
     }
     if (explanation.source == Source::None)
-        out << "  \"why_none\": " << json(explanation.whyNone) << ",\n";
+        object["why_none"] = explanation.whyNone;
     if (explanation.learnedConsulted)
-        printLearnedJson(bot, explanation.learned, out);
-    out << "  \"replies\": " << jsonList(explanation.replies) << "\n}\n";
+        object["learned"] = learnedJson(bot, explanation.learned);
+    object["replies"] = jsonList(explanation.replies);
+    // Every text went through jsonText, so dumping cannot meet invalid UTF-8.
+    out << object.dump(2) << '\n';
 }
 
 }  // namespace

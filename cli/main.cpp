@@ -4,6 +4,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
 #endif
 
 #include "cli/command_line.h"
@@ -15,5 +18,6 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    return runCommandLine(argc, argv, std::cin, std::cout, std::cerr);
+    const bool terminal = isatty(0) && isatty(1);
+    return runCommandLine(argc, argv, std::cin, std::cout, std::cerr, terminal);
 }

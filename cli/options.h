@@ -2,6 +2,7 @@
 // Filled by the command-line parser, read by the commands; plain values only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct CompanionOptions {
@@ -18,11 +19,18 @@ struct CompanionOptions {
     // The contact the messages come from, as the host would deliver the name.
     std::string contact = "friend";
 
-    // The one message of "reply", passed on byte for byte.
+    // The one message of "reply" and "explain", passed on byte for byte (read
+    // from a file or standard input before the command runs).
     std::string message;
 
     // "chat": print each reply at once instead of waiting as the plug-in would.
     bool noWait = false;
+    // "chat": milliseconds a byte of reply in place of the settings' "Delay".
+    bool hasDelay = false;
+    std::uint32_t delay = 0;
+    // "chat": a person types at a terminal that also shows the output: prompt
+    // for each message, and show the wait before each reply as it runs.
+    bool terminal = false;
 
     // "explain": one JSON object instead of text for a person.
     bool json = false;

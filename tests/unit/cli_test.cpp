@@ -2,6 +2,7 @@
 // and its command line, against the demo's samples and small fixture folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 
 const std::string kSamples = std::string(PARLEY_SOURCE_DIR) + "/samples";
 const std::string kFirstTrigger = "hey, check out www.tarvolen.example";
+const std::string kSamplesFolderHint = "parley: Folder: \"samples\\logs\" is relative";
+const std::string kNoSettingsHint = "parley: no settings file (--settings FILE)";
 constexpr std::uint32_t kDefaultDelay = 2000;  // "Delay" when there is no settings file
 
 struct Outcome {
@@ -51,16 +54,18 @@ Outcome run(Command command, const CompanionOptions& options, const std::string&
     return outcome;
 }
 
-Outcome runLine(std::vector<std::string> args) {
+Outcome runLine(std::vector<std::string> args, const std::string& input = "",
+                bool terminal = false) {
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
     }
-    std::istringstream in;
+    std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
     Outcome outcome;
-    outcome.code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    outcome.code =
+        runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, terminal);
     outcome.out = out.str();
     outcome.err = err.str();
     return outcome;
@@ -169,7 +174,10 @@ TEST_F(CompanionTest, ReplyAnswersFromTheSampleSettingsAndLogs) {
         const Outcome outcome = run(Command::Reply, options);
         EXPECT_EQ(outcome.code, 0) << c.message;
         EXPECT_EQ(outcome.out, joinLines(c.replies)) << c.message << " from " << c.contact;
-        EXPECT_EQ(outcome.err, "") << c.message;
+        // The samples' relative folder is read from the current folder, not the
+        // settings file's: said, once, and nothing else.
+        EXPECT_EQ(outcome.err.rfind(kSamplesFolderHint, 0), 0u) << c.message << ": " << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
 }
 
@@ -181,10 +189,10 @@ TEST_F(CompanionTest, WithoutSettingsOnlyTriggerWordsAnswerUndecorated) {
         bool noted;  // a note on standard error
     };
     const std::vector<Case> cases = {
-        {"", "tarvolen", kFirstTrigger + "\n", false},
-        {"", "quentarlow", "yorl is a wicked genius\n", false},
-        {"", "TarvolenVoq", "http://www.tarvolen.example/parleymatic/\n", false},
-        {"", "good morning", "", false},
+        {"", "tarvolen", kFirstTrigger + "\n", true},
+        {"", "quentarlow", "yorl is a wicked genius\n", true},
+        {"", "TarvolenVoq", "http://www.tarvolen.example/parleymatic/\n", true},
+        {"", "good morning", "", true},
         {"missing.ini", "tarvolen", kFirstTrigger + "\n", true},
         {"missing.ini", "good morning", "", true},
     };
@@ -382,7 +390,7 @@ TEST(CompanionCommandLine, ArgumentsReachTheCommandsByteForByte) {
         const Outcome outcome = runLine(c.args);
         EXPECT_EQ(outcome.code, 0) << c.args.back();
         EXPECT_EQ(outcome.out, c.out) << c.args.back();
-        EXPECT_EQ(outcome.err, "") << c.args.back();
+        EXPECT_EQ(outcome.err.rfind(kNoSettingsHint, 0), 0u) << c.args.back() << outcome.err;
     }
 }
 
@@ -394,7 +402,127 @@ TEST(CompanionCommandLine, ContactNameAndMessageBytesReachTheReply) {
     EXPECT_EQ(outcome.out,
               "bread talk? i'm all ears, z\xf6\xe9"
               "b ~j\n");
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err.rfind(kSamplesFolderHint, 0), 0u) << outcome.err;
+}
+
+TEST(CompanionCommandLine, VersionHelpAndUnknownCommands) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string inOut;  // "" for nothing on standard output
+        std::string inErr;  // "" for nothing on standard error
+    };
+    const std::vector<Case> cases = {
+        {{"parley", "--version"}, 0, "parley 1.0", ""},
+        {{"parley", "frobnicate", "hi"}, 2, "", "unknown command \"frobnicate\""},
+        {{"parley", "stat"}, 2, "", "unknown command \"stat\""},
+        // The help says how to pass a message that begins with '-'.
+        {{"parley", "--help"}, 0, "follows '--'", ""},
+        {{"parley", "reply", "--help"}, 0, "follows '--'", ""},
+        {{"parley", "check", "--help"}, 0, "--settings", ""},
+        // A message and a message file at once.
+        {{"parley", "reply", "--file", "x.txt", "hi"}, 2, "", "parley"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runLine(c.args);
+        EXPECT_EQ(outcome.code, c.code) << c.args[1];
+        if (c.inOut.empty())
+            EXPECT_EQ(outcome.out, "") << c.args[1];
+        else
+            EXPECT_NE(outcome.out.find(c.inOut), std::string::npos) << c.args[1] << outcome.out;
+        if (c.inErr.empty())
+            EXPECT_EQ(outcome.err, "") << c.args[1];
+        else
+            EXPECT_NE(outcome.err.find(c.inErr), std::string::npos) << c.args[1] << outcome.err;
+    }
+}
+
+TEST_F(CompanionTest, MessageComesFromTheLineAFileOrStandardInput) {
+    // "needle" anywhere in the message is answered; a megabyte of text before
+    // it shows that the whole message arrives.
+    const std::string settings = write("needle.ini",
+                                       "[Tarvolen]\r\nUse Set Responses=1\r\n[Set Responses]\r\n"
+                                       "message0=needle\r\nresponse0=found\r\nexact0=1\r\n"
+                                       "message1=two\r\nlines\r\n");
+    const std::string megabyte(1 << 20, 'a');
+    const std::string inFile = write("message.txt", "tarvolen\r\n");
+    const std::string bigFile = write("big.txt", megabyte + " needle");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int code;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"standard input, final LF dropped", {"reply", "-"}, "tarvolen\n", 0, kFirstTrigger + "\n"},
+        {"standard input, final CR LF dropped",
+         {"reply", "-"},
+         "tarvolen\r\n",
+         0,
+         kFirstTrigger + "\n"},
+        {"only one final line end dropped", {"reply", "-"}, "tarvolen\n\n", 0, ""},
+        {"a megabyte from standard input", {"reply", "-"}, megabyte + " needle\n", 0, "found\n"},
+        {"a megabyte from a file", {"reply", "--file", bigFile}, "", 0, "found\n"},
+        {"file, options after it",
+         {"reply", "--file", inFile, "--contact", "x"},
+         "",
+         0,
+         kFirstTrigger + "\n"},
+        {"options after the message",
+         {"reply", "tarvolen", "--contact", "x"},
+         "",
+         0,
+         kFirstTrigger + "\n"},
+        {"explain reads standard input", {"explain", "-"}, "needle\n", 0, "\"needle\""},
+        {"a message beginning with '-'", {"reply", "--", "-needle"}, "", 0, "found\n"},
+        {"message file that cannot be read", {"reply", "--file", path("missing.txt")}, "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        // Options before the message here; the cases put others after it.
+        std::vector<std::string> args = {"parley", c.args[0], "--settings", settings};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        const Outcome outcome = runLine(args, c.input);
+        EXPECT_EQ(outcome.code, c.code) << c.name << ": " << outcome.err;
+        if (c.args[0] == "explain")
+            EXPECT_NE(outcome.out.find(c.out), std::string::npos) << c.name << outcome.out;
+        else
+            EXPECT_EQ(outcome.out, c.out) << c.name;
+    }
+}
+
+TEST_F(CompanionTest, ChatDelayOptionReplacesTheSettingsDelay) {
+    const std::string file = write("slow.ini", "[Tarvolen]\r\nDelay=60000\r\n");
+    const Outcome outcome =
+        runLine({"parley", "chat", "--settings", file, "--delay", "3", "--no-wait"}, "tarvolen\n");
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.out, "> tarvolen\n  [" + std::to_string(3 * kFirstTrigger.size()) + " ms] " +
+                               kFirstTrigger + "\n");
+}
+
+// At a terminal the chat prompts, says how long each reply waits and shows a
+// bar that fills; into a file or a pipe it writes plain lines only.
+TEST_F(CompanionTest, ChatAtATerminalPromptsAndShowsTheWait) {
+    const std::string file = write("quick.ini", "[Tarvolen]\r\nDelay=1\r\n");
+    const std::vector<std::string> args = {"parley", "chat", "--settings", file};
+    const std::string wait = std::to_string(kFirstTrigger.size());
+
+    const Outcome terminal = runLine(args, "tarvolen\nhm\n", true);
+    EXPECT_EQ(terminal.code, 0);
+    const std::string& shown = terminal.out;
+    for (const std::string& part :
+         {std::string("Ctrl-"), "waiting " + wait + " ms for a reply of " + wait + " bytes [",
+          std::string("] 100%"), "  [" + wait + " ms] " + kFirstTrigger + "\n> ",
+          std::string("\r  waiting "), std::string("  (no reply)\n> \n")}) {
+        EXPECT_NE(shown.find(part), std::string::npos) << part << " in:\n" << shown;
+    }
+    // The typed message is not printed again, and the output ends on a new line.
+    EXPECT_EQ(shown.find("> tarvolen"), std::string::npos) << shown;
+    EXPECT_EQ(shown.back(), '\n');
+
+    const Outcome plain = runLine(args, "tarvolen\nhm\n", false);
+    EXPECT_EQ(plain.out,
+              "> tarvolen\n  [" + wait + " ms] " + kFirstTrigger + "\n> hm\n  (no reply)\n");
 }
 
 }  // namespace

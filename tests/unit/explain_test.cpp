@@ -4,7 +4,10 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
 #include "cli/explain.h"
@@ -30,6 +33,12 @@ struct Case {
     const char* message;
     bool json;
     std::vector<std::string> expected;  // each must appear in the output
+};
+
+// One value of the JSON explanation, named by its JSON pointer.
+struct JsonCase {
+    const char* message;
+    std::vector<std::pair<const char*, nlohmann::json>> expected;
 };
 
 class ExplainTest : public ::testing::Test {
@@ -76,23 +85,12 @@ TEST_F(ExplainTest, NamesTheSourceAndThePairsBehindTheReply) {
           "#1  score 20 = 10 x 2 matched - 0 length difference  [candidate]",
           "matched:  \"hello\" \"there\"",
           "#2  score 9 = 10 x 2 matched - 11 length difference\n"}},
-        {"hello there",
-         true,
-         {"\"source\": \"learned\"", "\"best_score\": 20", "\"candidates\": 2",
-          "\"matched_words\": [\"hello\", \"there\"]", "\"response\": \"hi!\\u000d\\u000a\""}},
         {"TARVOLEN", false, {"Source: the trigger word \"tarvolen\""}},
         {"any bread?", false, {"Source: the set response \"bread\", mode 1 (contains phrase)"}},
-        {"any bread?",
-         true,
-         {"\"source\": \"set_response\"", "\"mode_name\": \"contains phrase\""}},
         {"a message much longer than any stored one, sharing nothing",
          false,
          {"Source: none (no learned pair scores 0 or more)", "Best score: none of 0 or more",
           "Reply: (none)"}},
-        {"a message much longer than any stored one, sharing nothing",
-         true,
-         {"\"source\": \"none\"", "\"best_score\": null", "\"chosen_pair\": null",
-          "\"replies\": []"}},
     };
     for (const Case& c : cases) {
         const std::string out = explain(c.message, c.json);
@@ -100,6 +98,47 @@ TEST_F(ExplainTest, NamesTheSourceAndThePairsBehindTheReply) {
             EXPECT_NE(out.find(part), std::string::npos)
                 << "message '" << c.message << "' json " << c.json << ": no '" << part << "' in\n"
                 << out;
+    }
+}
+
+// The JSON form names the same source and pairs, in values a program reads.
+TEST_F(ExplainTest, JsonNamesTheSourceAndThePairsBehindTheReply) {
+    const std::string longer = "a message much longer than any stored one, sharing nothing";
+    const JsonCase cases[] = {
+        {"hello there",
+         {{"/source", "learned"},
+          {"/learned/pairs", 4},
+          {"/learned/best_score", 20},
+          {"/learned/candidates", 2},
+          {"/learned/top/0/matched_words", {"hello", "there"}},
+          {"/learned/top/0/candidate", true},
+          {"/learned/top/0/response", "hi!\r\n"},
+          {"/learned/top/2/score", 9},
+          {"/learned/top/2/length_difference", 11},
+          {"/learned/top/2/candidate", false}}},
+        {"any bread?",
+         {{"/source", "set_response"},
+          {"/rule/phrase", "bread"},
+          {"/rule/mode", 1},
+          {"/rule/mode_name", "contains phrase"},
+          {"/replies", {"bread talk"}}}},
+        {"TARVOLEN", {{"/source", "trigger"}, {"/trigger", "tarvolen"}}},
+        {longer.c_str(),
+         {{"/source", "none"},
+          {"/message", longer},
+          {"/learned/best_score", nullptr},
+          {"/learned/chosen_pair", nullptr},
+          {"/replies", nlohmann::json::array()}}},
+    };
+    for (const JsonCase& c : cases) {
+        const std::string out = explain(c.message, true);
+        const nlohmann::json parsed = nlohmann::json::parse(out, nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << c.message << ": not JSON:\n" << out;
+        for (const auto& [pointer, value] : c.expected) {
+            const nlohmann::json::json_pointer at(pointer);
+            ASSERT_TRUE(parsed.contains(at)) << c.message << ": no " << pointer << " in\n" << out;
+            EXPECT_EQ(parsed.at(at), value) << c.message << ": " << pointer;
+        }
     }
 }
 
