@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/bot.h"
+#include "engine/ingestion.h"
 #include "platform/files.h"
 
 namespace {
@@ -25,15 +26,7 @@ std::size_t countLogFiles(const std::string& folder) {
 }  // namespace
 
 std::vector<std::string> logFolderEntries(const std::string& list) {
-    std::string terminated = list;
-    if (!terminated.empty() && terminated.back() != ';')
-        terminated += ';';
-    std::vector<std::string> entries;
-    for (const std::string& entry : splitFolderList(terminated)) {
-        if (!entry.empty())
-            entries.push_back(entry);
-    }
-    return entries;
+    return splitFolderList(list);
 }
 
 LogFolderContents inspectLogFolder(const std::string& folder) {
