@@ -88,7 +88,10 @@ class ProfileReader {
 // The file text that writeProfileString calls, one per key in the order of
 // write(), leave behind in a file that did not exist before, built in one pass.
 // Names and values must hold no CR, LF or NUL byte (the profile functions would
-// write those raw, and the file would then read as other keys).
+// write those raw, and the file would then read as other keys), and no white
+// space at their end: the system's functions, writing one key after another
+// into the same file, do not always keep it (the settings file's values keep
+// theirs inside quotes, and its names have none).
 class ProfileWriter {
   public:
     void write(const std::string& section, const std::string& key, const std::string& value);

@@ -270,10 +270,10 @@ TEST(Profile, OnePassWriterWritesAsTheWin32FunctionsDo) {
                      "",
                      {{"S", "k", "1"}, {"S", "k", "2"}, {"S", "k", "2"}, {"S", "K", "\"3 \""}},
                      ""});
-    cases.push_back({"blanks around names and values",
+    cases.push_back({"leading blanks of names and values",
                      false,
                      "",
-                     {{" S", " k ", "  v  "}, {"S ", "k", " w"}, {"S", "j=", "x"}},
+                     {{" S", " k", "  v"}, {"S", "k", " w"}, {"\tS", "j=", "x"}},
                      ""});
     cases.push_back({"empty values and quotes",
                      false,

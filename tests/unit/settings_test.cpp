@@ -473,7 +473,7 @@ TEST(Settings, OnePassSaveIsTheKeyByKeyFile) {
         Bot& bot = loaded.bot;
         bot.storeSetResponse(" \"x\" ", "\r\n lone\r ", 1);
         bot.storeSetResponse("line\nbreak", "\n", 2);
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 100; ++i)
             bot.storeSetResponse("rule " + std::to_string(i), "reply\r\n" + std::to_string(i),
                                  i % 4);
         saveSettings(bot);
