@@ -10,6 +10,7 @@
 #include "conversation/menu_alert.h"
 #include "conversation/reply_queue.h"
 #include "engine/bot.h"
+#include "engine/maker.h"
 
 namespace {
 

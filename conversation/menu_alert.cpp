@@ -6,6 +6,7 @@
 #include "boundary/host_request.h"
 #include "boundary/host_text.h"
 #include "engine/bot.h"
+#include "engine/maker.h"
 
 namespace {
 

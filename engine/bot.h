@@ -25,7 +25,6 @@
 
 #include "engine/learned_index.h"
 #include "engine/learned_pair.h"
-#include "engine/maker.h"  // for the plug-in files that still reach it through this header
 #include "engine/set_response.h"
 #include "engine/text_store.h"
 
