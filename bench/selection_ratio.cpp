@@ -62,6 +62,8 @@ void operator delete[](void* pointer, std::size_t) noexcept {
 namespace {
 
 constexpr std::size_t kDatabaseSize = 30000;
+// Stored and reworded lines taken from each folder of logs, unless the first
+// argument gives another count (a smaller mix for a slow emulator).
 constexpr std::size_t kLinesPerSource = 20;
 constexpr int kScanRepetitions = 2;
 constexpr int kIndexBatches = 5;
@@ -168,9 +170,9 @@ void reportOdd(const std::vector<Timing>& timings) {
     std::cout << "\n";
 }
 
-void selection() {
+void selection(std::size_t linesPerSource) {
     const std::vector<reference::Pair> database = bench::fullDatabase(kDatabaseSize);
-    const std::vector<bench::Message> mix = bench::realLineMix(kLinesPerSource);
+    const std::vector<bench::Message> mix = bench::realLineMix(linesPerSource);
     const std::size_t before = heldBytes;
     auto* bot = new Bot;
     for (const reference::Pair& pair : database)
@@ -255,9 +257,11 @@ void load() {
 
 }  // namespace
 
-int main() {
-    std::cout << "Logs from " << testDataDir() << "\n";
-    selection();
+int main(int argc, char** argv) {
+    const long lines = argc > 1 ? std::atol(argv[1]) : 0;
+    std::cout << "Logs from " << testDataDir() << std::endl;
+    selection(lines > 0 ? static_cast<std::size_t>(lines) : kLinesPerSource);
+    std::cout << std::flush;
     load();
     return 0;
 }
