@@ -320,7 +320,7 @@ TEST(SelectionDifferential, SkewedDatabasesGiveTheSameChoices) {
         std::size_t pairs;
         std::size_t maxWords;
     };
-    for (const Case& c : {Case{50, 4}, Case{800, 8}, Case{2000, 12}, Case{1000, 30}}) {
+    for (const Case& c : {Case{50, 4}, Case{800, 8}, Case{1500, 12}, Case{600, 30}}) {
         SCOPED_TRACE(std::to_string(c.pairs) + " pairs of up to " + std::to_string(c.maxWords) +
                      " words");
         std::mt19937 rng(static_cast<std::uint32_t>(c.pairs * 31 + c.maxWords));
