@@ -6,6 +6,7 @@
 // there under Wine); it times with the wall clock and keeps each message's
 // fastest repetition, the one least disturbed by other programs.
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,12 @@ constexpr double kGoalLoad = 2;
 constexpr std::uint32_t kCheckState = 12345;
 
 double now() {
+#ifdef _WIN32
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#else
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#endif
 }
 
 // Seconds per call of `run`, the fastest of `batches` batches of enough calls
