@@ -42,7 +42,7 @@ fuzz: fuzz-build
 demo: win32 native
 	@bash scripts/demo
 
-bench: native
+bench: native win32
 	@bash scripts/bench
 
 # The preference page as the host shows it, with the sample settings: docs/prefs-page.png.

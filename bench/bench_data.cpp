@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "engine/bot.h"
@@ -16,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kPerKind = 6;
 constexpr std::size_t kLongMessageBytes = 1500;
 
 std::vector<reference::Pair> realPairs() {
@@ -46,10 +46,6 @@ std::string cleaned(std::string text) {
     text = stripTags(text);
     toLowerAscii(text);
     return text;
-}
-
-std::string firstLine(const std::string& response) {
-    return response.substr(0, response.find("\r\n"));
 }
 
 }  // namespace
@@ -139,22 +135,65 @@ std::vector<reference::Pair> fullDatabase(std::size_t count) {
     return pairs;
 }
 
-std::vector<Message> messageMix(const std::vector<reference::Pair>& database) {
-    std::vector<Message> mix;
-    const std::size_t step = database.size() / kPerKind;
-    for (std::size_t i = 0; i < kPerKind; ++i) {
-        const reference::Pair& pair = database[i * step + i];
-        mix.push_back(Message{"typical", cleaned(firstLine(pair.response))});
-        mix.push_back(Message{"stored", cleaned(pair.message)});
+namespace {
+
+// The pairs of the logs of each folder, by folder.
+std::map<std::string, std::vector<reference::Pair>> pairsBySource() {
+    std::map<std::string, std::vector<reference::Pair>> sources;
+    for (const LogFile& file : logFiles()) {
+        const fs::path folder = fs::path(file.path).parent_path();
+        const std::string name =
+            folder.parent_path().filename().string() + "/" + folder.filename().string();
+        const auto some = reference::ingestLogFile(file.path, file.contact);
+        std::vector<reference::Pair>& pairs = sources[name];
+        pairs.insert(pairs.end(), some.begin(), some.end());
     }
-    mix.push_back(Message{"unshared", "qzxv wkjj pfft"});
-    mix.push_back(Message{"unshared", "zzyzx!"});
-    mix.push_back(Message{"empty", ""});
+    return sources;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// The line with one word cut (when it has three or more) and one word moved
+// to another place (when it has two or more).
+std::string reworded(const std::string& line, std::mt19937& rng) {
+    std::vector<std::string> words = splitWords(line);
+    if (words.size() >= 3)
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(rng() % words.size()));
+    if (words.size() >= 2) {
+        const std::size_t from = rng() % words.size();
+        std::string word = words[from];
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(from));
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(rng() % (words.size() + 1)), word);
+    }
+    return joined(words);
+}
+
+}  // namespace
+
+std::vector<Message> realLineMix(std::size_t perSource) {
+    std::vector<Message> mix;
+    std::mt19937 rng(2024);
     std::string longText;
-    for (std::size_t i = 0; longText.size() < kLongMessageBytes; i += 97)
-        longText += cleaned(database[i % database.size()].message) + " ";
-    mix.push_back(Message{"long", longText});
-    mix.push_back(Message{"long", std::string(kLongMessageBytes, '!')});
+    for (const auto& [source, pairs] : pairsBySource()) {
+        if (pairs.empty())
+            continue;
+        for (std::size_t i = 0; i < perSource; ++i) {
+            const std::string line = cleaned(pairs[rng() % pairs.size()].message);
+            if (longText.size() < kLongMessageBytes)
+                longText += line + " ";
+            mix.push_back(Message{"stored", source, line});
+            mix.push_back(Message{"reworded", source, reworded(line, rng)});
+        }
+    }
+    mix.push_back(Message{"empty", "", ""});
+    mix.push_back(Message{"unshared", "", "qzxv wkjj pfft"});
+    mix.push_back(Message{"long", "", longText});
+    mix.push_back(Message{"long", "", std::string(kLongMessageBytes, '!')});
     return mix;
 }
 

@@ -30,14 +30,19 @@ const std::vector<LogFile>& largeLogFiles();
 // the vocabulary grows as a real database's would.
 std::vector<reference::Pair> fullDatabase(std::size_t count);
 
-// One incoming message of the mix, cleaned as the composition cleans it.
+// One incoming message of the selection mix, cleaned as the composition cleans
+// it. `kind` is "stored" (a contact's line as the logs hold it), "reworded" (the
+// same line with a word cut and another moved) or, for the odd messages that
+// are reported apart, "empty", "unshared" or "long".
 struct Message {
-    std::string kind;  // "typical", "stored", "unshared", "empty", "long"
+    std::string kind;
+    std::string source;  // the folder of logs the line comes from
     std::string text;
 };
 
-// Lines the user wrote, lines stored as contact lines, lines that share no
-// word with the database, the empty message and long messages.
-std::vector<Message> messageMix(const std::vector<reference::Pair>& database);
+// Contact lines of every folder of logs (each user of the IRC logs, the corpus),
+// `perSource` stored and `perSource` reworded from each, then the odd messages.
+// The same mix on every machine and build: the picks use a fixed seed.
+std::vector<Message> realLineMix(std::size_t perSource);
 
 }  // namespace bench

@@ -1,5 +1,5 @@
-// parley_bench: runs every benchmark, then prints the summaries that compare
-// each fast path with its reference run of the same program.
+// parley_bench: runs the ingestion benchmarks, then prints the summaries that
+// compare the engine's ingestion with its reference runs of the same program.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -68,7 +68,6 @@ void keepFreedMemory() {
 
 int main(int argc, char** argv) {
     keepFreedMemory();
-    bench::registerSelectionBenchmarks();
     bench::registerIngestionBenchmarks();
     bench::registerSettingsBenchmarks();
     benchmark::Initialize(&argc, argv);
@@ -78,7 +77,6 @@ int main(int argc, char** argv) {
     CollectingReporter reporter(results);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::cout << "\n";
-    bench::reportSelection(results, std::cout);
     bench::reportIngestion(results, std::cout);
     bench::reportSettings(results, std::cout);
     return 0;

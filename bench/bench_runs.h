@@ -10,12 +10,6 @@ namespace bench {
 // Seconds per iteration of each benchmark that ran, by its name.
 using Results = std::map<std::string, double>;
 
-// Learned selection over a full database: the plain scan and the indexed path,
-// one benchmark per message of the mix. The summary gives both times per
-// message and their ratio at the median over the mix.
-void registerSelectionBenchmarks();
-void reportSelection(const Results& results, std::ostream& out);
-
 // Ingestion of the real logs beside reading the same files and counting their
 // lines, and beside a plain std::getline loop. The summary gives MB/s and ratios.
 void registerIngestionBenchmarks();

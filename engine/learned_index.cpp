@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/pair_score.h"
 #include "engine/text.h"
 
 namespace {
 
-constexpr std::int64_t kPointsPerWord = 10;
 constexpr std::uint64_t kHashStart = 14695981039346656037ull;  // FNV-1a, 64 bits
 constexpr std::uint64_t kHashFactor = 1099511628211ull;
 constexpr std::size_t kFirstTableSize = 1024;
@@ -35,8 +35,32 @@ bool freeAfter(std::string_view text, std::size_t end) {
     return end == text.size() || !isWordChar(text[end]);
 }
 
-std::int64_t lengthDifference(std::size_t a, std::size_t b) {
-    return a > b ? static_cast<std::int64_t>(a - b) : static_cast<std::int64_t>(b - a);
+// Linear probing in a table whose size is a power of two and which always has
+// a free slot: the first slot from where `hash` starts at which `stop` holds.
+template <typename Entry, typename Stop>
+std::size_t probe(const std::vector<Entry>& table, std::uint64_t hash, Stop stop) {
+    const std::size_t mask = table.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash) & mask;
+    while (!stop(table[at]))
+        at = (at + 1) & mask;
+    return at;
+}
+
+// The next stamp of a query counter. When the counter wraps round to 0,
+// `reset` first clears every mark left by earlier queries, so that none of them
+// can pass for the new stamp.
+template <typename Stamp, typename Reset>
+Stamp nextStamp(Stamp& stamp, Reset reset) {
+    if (++stamp == 0) {
+        reset();
+        stamp = 1;
+    }
+    return stamp;
+}
+
+// The part of a hash the prefix table keeps (never 0, the free mark).
+std::uint32_t prefixTag(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash >> 32) | 1u;
 }
 
 }  // namespace
@@ -57,11 +81,11 @@ void LearnedIndex::update(const std::vector<LearnedPair>& pairs) {
     matchedStamp_.resize(words_.size(), matchedQuery_);
 }
 
+// A word repeated in one message counts once per occurrence: the pair is listed
+// once with the word, and again in the word's repeats for each further one.
 void LearnedIndex::addPair(std::string_view message) {
     const std::uint32_t pair = static_cast<std::uint32_t>(pairCount());
     pairsOfLength_[message.size()].push_back(pair);
-    // A word repeated in one message is listed once per occurrence: each one
-    // counts as a match of its own.
     std::vector<std::uint32_t> ids;
     forEachWord(message,
                 [&](std::string_view word) { ids.push_back(internWord(word, hashOf(word))); });
@@ -72,8 +96,20 @@ void LearnedIndex::addPair(std::string_view message) {
         return;
     }
     pairs_.push_back(PairSlot{static_cast<std::uint32_t>(message.size()), 0, 0});
-    for (std::uint32_t id : ids)
-        pairsOfWord_[id].push_back(pair);
+    for (std::uint32_t id : ids) {
+        std::vector<std::uint32_t>& holders = pairsOfWord_[id];
+        if (holders.empty() || holders.back() != pair) {
+            holders.push_back(pair);
+            continue;
+        }
+        Repeats& repeats = repeats_[id];
+        repeats.pairs.push_back(pair);
+        const auto firstOfPair =
+            std::find_if(repeats.pairs.rbegin(), repeats.pairs.rend(),
+                         [pair](std::uint32_t other) { return other != pair; });
+        repeats.most = std::max(repeats.most,
+                                static_cast<std::uint32_t>(firstOfPair - repeats.pairs.rbegin()));
+    }
 }
 
 std::uint32_t LearnedIndex::internWord(std::string_view word, std::uint64_t hash) {
@@ -83,52 +119,36 @@ std::uint32_t LearnedIndex::internWord(std::string_view word, std::uint64_t hash
     if ((words_.size() + 1) * 2 > table_.size())
         growTable();
     const std::uint32_t id = static_cast<std::uint32_t>(words_.size());
-    words_.emplace_back(word);
+    words_.push_back(word);
     pairsOfWord_.emplace_back();
     addPrefixes(word);
     longestWord_ = std::max(longestWord_, word.size());
-    const std::size_t mask = table_.size() - 1;
-    std::size_t at = static_cast<std::size_t>(hash) & mask;
-    while (table_[at].word != kNoWord)
-        at = (at + 1) & mask;
-    table_[at] = Slot{hash, id};
+    table_[probe(table_, hash, [](const Slot& slot) { return slot.word == kNoWord; })] =
+        Slot{hash, id};
     return id;
 }
 
 std::uint32_t LearnedIndex::findWord(std::string_view piece, std::uint64_t hash) const {
     if (table_.empty())
         return kNoWord;
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t at = static_cast<std::size_t>(hash) & mask; table_[at].word != kNoWord;
-         at = (at + 1) & mask) {
-        if (table_[at].hash == hash && words_[table_[at].word] == piece)
-            return table_[at].word;
-    }
-    return kNoWord;
+    return table_[probe(table_, hash,
+                        [&](const Slot& slot) {
+                            return slot.word == kNoWord ||
+                                   (slot.hash == hash && words_[slot.word] == piece);
+                        })]
+        .word;
 }
 
 void LearnedIndex::growTable() {
     std::vector<Slot> old;
     old.swap(table_);
     table_.resize(std::max(kFirstTableSize, old.size() * 2));
-    const std::size_t mask = table_.size() - 1;
     for (const Slot& slot : old) {
-        if (slot.word == kNoWord)
-            continue;
-        std::size_t at = static_cast<std::size_t>(slot.hash) & mask;
-        while (table_[at].word != kNoWord)
-            at = (at + 1) & mask;
-        table_[at] = slot;
+        if (slot.word != kNoWord)
+            table_[probe(table_, slot.hash, [](const Slot& s) { return s.word == kNoWord; })] =
+                slot;
     }
 }
-
-namespace {
-// The part of a hash the prefix table keeps (never 0, the free mark), and the
-// slot it starts probing at.
-std::uint32_t prefixTag(std::uint64_t hash) {
-    return static_cast<std::uint32_t>(hash >> 32) | 1u;
-}
-}  // namespace
 
 void LearnedIndex::addPrefixes(std::string_view word) {
     std::uint64_t hash = kHashStart;
@@ -136,47 +156,42 @@ void LearnedIndex::addPrefixes(std::string_view word) {
         hash = hashByte(hash, c);
         if (isPrefix(hash))
             continue;
-        if ((prefixCount_ + 1) * 2 > prefixes_.size())
-            growPrefixes();
-        const std::size_t mask = prefixes_.size() - 1;
-        std::size_t at = static_cast<std::size_t>(hash) & mask;
-        while (prefixes_[at] != 0)
-            at = (at + 1) & mask;
-        prefixes_[at] = prefixTag(hash);
-        ++prefixCount_;
+        if ((prefixCount_ + 1) * 2 > prefixes_.size()) {
+            growPrefixes(word.size());  // this word's prefixes included
+            return;
+        }
+        insertPrefix(hash);
     }
+}
+
+void LearnedIndex::insertPrefix(std::uint64_t hash) {
+    prefixes_[probe(prefixes_, hash, [](std::uint32_t tag) { return tag == 0; })] = prefixTag(hash);
+    ++prefixCount_;
 }
 
 bool LearnedIndex::isPrefix(std::uint64_t hash) const {
     if (prefixes_.empty())
         return false;
-    const std::size_t mask = prefixes_.size() - 1;
     const std::uint32_t tag = prefixTag(hash);
-    for (std::size_t at = static_cast<std::size_t>(hash) & mask; prefixes_[at] != 0;
-         at = (at + 1) & mask) {
-        if (prefixes_[at] == tag)
-            return true;
-    }
-    return false;
+    return prefixes_[probe(prefixes_, hash,
+                           [tag](std::uint32_t slot) { return slot == 0 || slot == tag; })] == tag;
 }
 
 // Slots keep only the high half of the hash, so the words' prefixes are hashed
-// again into the larger table.
-void LearnedIndex::growPrefixes() {
-    prefixes_.assign(std::max(kFirstTableSize, prefixes_.size() * 2), 0);
+// again into the larger table, sized so that the prefixes known and `adding`
+// more fill at most half of it.
+void LearnedIndex::growPrefixes(std::size_t adding) {
+    std::size_t size = std::max(kFirstTableSize, prefixes_.size() * 2);
+    while (size < (prefixCount_ + adding + 1) * 2)
+        size *= 2;
+    prefixes_.assign(size, 0);
     prefixCount_ = 0;
-    const std::size_t mask = prefixes_.size() - 1;
-    for (const std::string& word : words_) {
+    for (std::string_view word : words_) {
         std::uint64_t hash = kHashStart;
         for (char c : word) {
             hash = hashByte(hash, c);
-            if (isPrefix(hash))
-                continue;
-            std::size_t at = static_cast<std::size_t>(hash) & mask;
-            while (prefixes_[at] != 0)
-                at = (at + 1) & mask;
-            prefixes_[at] = prefixTag(hash);
-            ++prefixCount_;
+            if (!isPrefix(hash))
+                insertPrefix(hash);
         }
     }
 }
@@ -222,10 +237,7 @@ bool LearnedIndex::useWordScan(std::string_view message) const {
 // or one does, and that earlier occurrence, not being a free piece, is not
 // whole (unmatched).
 void LearnedIndex::matchByPieces(std::string_view message, std::vector<std::uint32_t>& ids) {
-    if (++stamp_ == 0) {
-        std::fill(seenStamp_.begin(), seenStamp_.end(), 0);
-        stamp_ = 1;
-    }
+    nextStamp(stamp_, [this] { std::fill(seenStamp_.begin(), seenStamp_.end(), 0); });
     const std::size_t size = message.size();
     for (std::size_t begin = 0; begin < size; ++begin) {
         if (isWhiteSpace(message[begin]) || !freeBefore(message, begin))
@@ -253,7 +265,7 @@ void LearnedIndex::matchByPieces(std::string_view message, std::vector<std::uint
 void LearnedIndex::matchByWordScan(std::string_view message,
                                    std::vector<std::uint32_t>& ids) const {
     for (std::uint32_t id = 0; id < words_.size(); ++id) {
-        const std::string& word = words_[id];
+        const std::string_view word = words_[id];
         const std::size_t at = message.find(word);
         if (at != std::string_view::npos && freeBefore(message, at) &&
             freeAfter(message, at + word.size()))
@@ -261,35 +273,119 @@ void LearnedIndex::matchByWordScan(std::string_view message,
     }
 }
 
-// Each matched occurrence raises its pair's score by 10. The running highest
-// score and the pairs that hold it are kept as the counts grow: a pair's score
-// only rises, so it equals any value once at most, and a pair that rises above
-// the others restarts the list. At the end the list holds exactly the pairs
-// whose final score is the highest (unsorted).
-std::int64_t LearnedIndex::scoreMatchedPairs(std::size_t messageLength) {
-    if (++pairStamp_ == 0) {
-        for (PairSlot& slot : pairs_)
-            slot.stamp = 0;
-        pairStamp_ = 1;
-    }
-    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+// The lists of the message's matched words, shortest first: a short list
+// rarely holds a pair that ties with many others, and the bounds of the long
+// ones left are what lets the walk stop early.
+void LearnedIndex::planLists() {
+    lists_.clear();
     for (std::uint32_t id : wordIds_) {
-        for (std::uint32_t pair : pairsOfWord_[id]) {
-            PairSlot& slot = pairs_[pair];
+        const std::vector<std::uint32_t>& holders = pairsOfWord_[id];
+        if (!holders.empty())
+            lists_.push_back(BoundedList{holders.data(), holders.data() + holders.size(),
+                                         kPointsPerMatchedWord, 0});
+        const auto repeats = repeats_.find(id);
+        if (repeats != repeats_.end()) {
+            const std::vector<std::uint32_t>& again = repeats->second.pairs;
+            lists_.push_back(BoundedList{again.data(), again.data() + again.size(),
+                                         kPointsPerMatchedWord * repeats->second.most, 0});
+        }
+    }
+    std::sort(lists_.begin(), lists_.end(), [](const BoundedList& a, const BoundedList& b) {
+        return a.end - a.begin < b.end - b.begin;
+    });
+    std::int64_t left = 0;
+    for (auto list = lists_.rbegin(); list != lists_.rend(); ++list) {
+        left += list->bound;
+        list->boundLeft = left;
+    }
+}
+
+std::int64_t LearnedIndex::scoreOf(std::uint32_t pair, std::size_t messageLength) const {
+    const PairSlot& slot = pairs_[pair];
+    return pairScore(slot.stamp == pairStamp_ ? slot.matched : 0, messageLength, slot.length);
+}
+
+// Walks the lists in order, counting each pair's matches, while a pair that
+// none of the walked lists holds could still reach `threshold` (the best score
+// reached so far, and never below 0, the least a candidate scores). A pair met
+// first in a list whose bound, with the lists after it, cannot make up for its
+// length difference is passed over: it cannot reach the threshold, which only
+// rises. Returns the first list not walked.
+std::size_t LearnedIndex::walkLists(std::size_t messageLength, std::int64_t& threshold) {
+    for (std::size_t next = 0; next < lists_.size(); ++next) {
+        const BoundedList& list = lists_[next];
+        if (list.boundLeft < threshold)
+            return next;
+        for (const std::uint32_t* at = list.begin; at != list.end; ++at) {
+            PairSlot& slot = pairs_[*at];
             if (slot.stamp != pairStamp_) {
+                if (list.boundLeft - lengthDifference(messageLength, slot.length) < threshold)
+                    continue;
                 slot.stamp = pairStamp_;
                 slot.matched = 0;
+                metPairs_.push_back(*at);
             }
             ++slot.matched;
-            const std::int64_t score =
-                kPointsPerWord * slot.matched - lengthDifference(messageLength, slot.length);
-            if (score > highest) {
-                highest = score;
-                candidates_.clear();
-            }
-            if (score == highest)
-                candidates_.push_back(pair);
+            threshold = std::max(threshold, pairScore(slot.matched, messageLength, slot.length));
         }
+    }
+    return lists_.size();
+}
+
+// Keeps, of the pairs met, those that lists adding at most `bound` more could
+// still bring to `threshold`.
+void LearnedIndex::keepPairsThatCanReach(std::int64_t bound, std::size_t messageLength,
+                                         std::int64_t threshold) {
+    metPairs_.erase(std::remove_if(metPairs_.begin(), metPairs_.end(),
+                                   [&](std::uint32_t pair) {
+                                       return scoreOf(pair, messageLength) + bound < threshold;
+                                   }),
+                    metPairs_.end());
+}
+
+// Completes the counts of the pairs met that can still win, from the lists not
+// walked: each list is sorted, and so are the pairs, so one pass of binary
+// searches that only move forward finds them. Pairs not met cannot win.
+void LearnedIndex::settleMetPairs(std::size_t firstLeft, std::size_t messageLength,
+                                  std::int64_t& threshold) {
+    keepPairsThatCanReach(lists_[firstLeft].boundLeft, messageLength, threshold);
+    std::sort(metPairs_.begin(), metPairs_.end());
+    for (std::size_t next = firstLeft; next < lists_.size(); ++next) {
+        if (next > firstLeft)
+            keepPairsThatCanReach(lists_[next].boundLeft, messageLength, threshold);
+        const std::uint32_t* at = lists_[next].begin;
+        for (std::uint32_t pair : metPairs_) {
+            at = std::lower_bound(at, lists_[next].end, pair);
+            for (; at != lists_[next].end && *at == pair; ++at)
+                ++pairs_[pair].matched;
+            threshold = std::max(threshold, scoreOf(pair, messageLength));
+        }
+    }
+}
+
+// The highest final score among the pairs that hold a matched word, and the
+// pairs that hold it in candidates_ (unsorted). Pairs left out by the bounds
+// score below a score some pair reaches, or below 0.
+std::int64_t LearnedIndex::scoreMatchedPairs(std::size_t messageLength) {
+    nextStamp(pairStamp_, [this] {
+        for (PairSlot& slot : pairs_)
+            slot.stamp = 0;
+    });
+    metPairs_.clear();
+    planLists();
+    std::int64_t threshold = 0;
+    const std::size_t firstLeft = walkLists(messageLength, threshold);
+    if (firstLeft < lists_.size())
+        settleMetPairs(firstLeft, messageLength, threshold);
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    for (std::uint32_t pair : metPairs_) {
+        const std::int64_t score = scoreOf(pair, messageLength);
+        if (score > highest) {
+            highest = score;
+            candidates_.clear();
+        }
+        if (score == highest)
+            candidates_.push_back(pair);
     }
     scoreOutsizePairs(messageLength, highest);
     return highest;
@@ -298,18 +394,14 @@ std::int64_t LearnedIndex::scoreMatchedPairs(std::size_t messageLength) {
 void LearnedIndex::scoreOutsizePairs(std::size_t messageLength, std::int64_t& highest) {
     if (outsize_.empty())
         return;
-    if (++matchedQuery_ == 0) {
-        std::fill(matchedStamp_.begin(), matchedStamp_.end(), 0);
-        matchedQuery_ = 1;
-    }
+    nextStamp(matchedQuery_, [this] { std::fill(matchedStamp_.begin(), matchedStamp_.end(), 0); });
     for (std::uint32_t id : wordIds_)
         matchedStamp_[id] = matchedQuery_;
     for (const OutsizePair& outsize : outsize_) {
         std::int64_t matched = 0;
         for (std::uint32_t id : outsize.words)
             matched += matchedStamp_[id] == matchedQuery_;
-        const std::int64_t score =
-            kPointsPerWord * matched - lengthDifference(messageLength, outsize.length);
+        const std::int64_t score = pairScore(matched, messageLength, outsize.length);
         if (score > highest) {
             highest = score;
             candidates_.clear();

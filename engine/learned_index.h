@@ -3,11 +3,22 @@
 // message for every incoming one.
 //
 // What it holds is rebuilt from the pairs alone: the distinct words of the stored
-// messages (found by hash), for each word the pairs that hold it (once per
-// occurrence, in stored order), and the pairs grouped by message length. The
-// pairs themselves stay in the Bot's ordered sequence; the index keeps only
-// positions into it, so it must be kept in step with that sequence: clear() when
-// the sequence is emptied, update() before each use.
+// messages (found by hash), for each word the pairs that hold it (in stored
+// order; a word repeated in one message lists that pair again, once per extra
+// occurrence, in a second list of its own), and the pairs grouped by message
+// length. The pairs themselves stay in the Bot's ordered sequence; the index
+// keeps only positions into it, and views of the words in the pairs' messages,
+// so it must be kept in step with that sequence: clear() when the sequence is
+// emptied (before its texts are freed), update() before each use.
+//
+// A query skips what cannot win. Each list of pairs has a bound: the most it can
+// add to one pair's score (10 points, times the most times one pair stands in
+// it). The message's lists are walked from the shortest, counting matches per
+// pair; once the bounds of the lists left add up to less than the best score
+// already reached, no pair that none of the walked lists holds can reach it,
+// and only the pairs already met that still can are looked up in the lists left.
+// The machinery needs of a scoring rule only points per list entry and a bound
+// per list, so a rule with per-word weights can use it with weighted bounds.
 //
 // The results are exactly those of scoring every pair with countMatchedWords and
 // the length difference. Single-threaded; a query reuses scratch space held here,
@@ -40,7 +51,7 @@ class LearnedIndex {
     // (the first occurrence of the word stands between word boundaries), in no
     // particular order. Ids index word().
     void matchedWords(std::string_view message, std::vector<std::uint32_t>& ids);
-    const std::string& word(std::uint32_t id) const { return words_[id]; }
+    std::string_view word(std::uint32_t id) const { return words_[id]; }
 
     // The pairs that share the best score for `message`, in stored order: those
     // whose score 10 x matched words - |length difference| equals the highest
@@ -60,13 +71,20 @@ class LearnedIndex {
     std::uint32_t findWord(std::string_view piece, std::uint64_t hash) const;
     void growTable();
     void addPrefixes(std::string_view word);
+    void insertPrefix(std::uint64_t hash);
     bool isPrefix(std::uint64_t hash) const;
-    void growPrefixes();
+    void growPrefixes(std::size_t adding);
     bool useWordScan(std::string_view message) const;
     void matchByPieces(std::string_view message, std::vector<std::uint32_t>& ids);
     void matchByWordScan(std::string_view message, std::vector<std::uint32_t>& ids) const;
+    void planLists();
     std::int64_t scoreMatchedPairs(std::size_t messageLength);
+    std::size_t walkLists(std::size_t messageLength, std::int64_t& threshold);
+    void settleMetPairs(std::size_t firstLeft, std::size_t messageLength, std::int64_t& threshold);
+    void keepPairsThatCanReach(std::int64_t bound, std::size_t messageLength,
+                               std::int64_t threshold);
     void scoreOutsizePairs(std::size_t messageLength, std::int64_t& highest);
+    std::int64_t scoreOf(std::uint32_t pair, std::size_t messageLength) const;
 
     struct Slot {
         std::uint64_t hash = 0;
@@ -74,8 +92,17 @@ class LearnedIndex {
     };
     static constexpr std::uint32_t kNoWord = 0xFFFFFFFFu;
 
-    std::vector<std::string> words_;
+    // Views into the pairs' messages: the first occurrence of each word.
+    std::vector<std::string_view> words_;
+    // Per word: the pairs that hold it, each once, in stored order.
     std::vector<std::vector<std::uint32_t>> pairsOfWord_;
+    // For the words some message holds more than once: that pair again for each
+    // further occurrence, in stored order, and the most times one pair stands.
+    struct Repeats {
+        std::vector<std::uint32_t> pairs;
+        std::uint32_t most = 0;
+    };
+    std::unordered_map<std::uint32_t, Repeats> repeats_;
     std::vector<Slot> table_;  // open addressing, size a power of two, at most half full
     // Hashes of every prefix of every stored word (the words included), by
     // their high half, open addressing at most half full; 0 marks a free slot.
@@ -107,10 +134,22 @@ class LearnedIndex {
     std::unordered_map<std::size_t, std::vector<std::uint32_t>> pairsOfLength_;
     Strategy strategy_ = Strategy::Automatic;
 
+    // One list of pairs a query walks: each entry adds one matched word to its
+    // pair. `bound` is the most the list adds to one pair's score, `boundLeft`
+    // that of this list and every list after it in walking order.
+    struct BoundedList {
+        const std::uint32_t* begin;
+        const std::uint32_t* end;
+        std::int64_t bound;
+        std::int64_t boundLeft;
+    };
+
     // Scratch of one query, kept to avoid allocating per message.
     std::vector<std::uint32_t> seenStamp_;  // per word: query in which it was decided
     std::uint32_t stamp_ = 0;
     std::uint16_t pairStamp_ = 0;
     std::vector<std::uint32_t> wordIds_;
+    std::vector<BoundedList> lists_;
+    std::vector<std::uint32_t> metPairs_;  // pairs of the query's lists met so far
     std::vector<std::uint32_t> candidates_;
 };

@@ -278,6 +278,105 @@ TEST(SelectionDifferential, GeneratedDatabasesGiveTheSameChoices) {
     }
 }
 
+// Words picked with a steep skew, as in chat: a few words ("the", "i") in most
+// messages, often more than once, and a long tail of rare ones. The selection
+// stops walking the common words' lists once the rare ones have set a score
+// they cannot reach, so the winner here is often reached through a repeated
+// common word, or only ties with pairs held by common words.
+std::vector<std::string> skewedVocabulary() {
+    std::vector<std::string> words = {"the", "i", "a", "to", "is", "it", "you", "ha"};
+    for (int i = 0; i < 300; ++i)
+        words.push_back("w" + std::to_string(i));
+    return words;
+}
+
+std::string skewedText(std::mt19937& rng, const std::vector<std::string>& words,
+                       std::size_t maxWords) {
+    const std::size_t count = 1 + rng() % maxWords;
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double u = std::uniform_real_distribution<double>(0, 1)(rng);
+        text += (i ? " " : "") + words[static_cast<std::size_t>(u * u * u * words.size())];
+    }
+    return text;
+}
+
+// A stored line with one word cut and another moved, as a contact rewords it.
+std::string reworded(std::mt19937& rng, const std::string& line) {
+    std::vector<std::string> words = splitWords(line);
+    if (words.size() >= 3)
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(rng() % words.size()));
+    if (words.size() >= 2)
+        std::swap(words[rng() % words.size()], words[rng() % words.size()]);
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+TEST(SelectionDifferential, SkewedDatabasesGiveTheSameChoices) {
+    const std::vector<std::string> words = skewedVocabulary();
+    struct Case {
+        std::size_t pairs;
+        std::size_t maxWords;
+    };
+    for (const Case& c : {Case{50, 4}, Case{800, 8}, Case{1500, 12}, Case{600, 30}}) {
+        SCOPED_TRACE(std::to_string(c.pairs) + " pairs of up to " + std::to_string(c.maxWords) +
+                     " words");
+        std::mt19937 rng(static_cast<std::uint32_t>(c.pairs * 31 + c.maxWords));
+        std::vector<reference::Pair> pairs;
+        for (std::size_t i = 0; i < c.pairs; ++i)
+            pairs.push_back(
+                reference::Pair{skewedText(rng, words, c.maxWords), "r" + std::to_string(i)});
+        std::vector<std::string> messages;
+        for (std::size_t i = 0; i < 300 / kMessageScale; ++i) {
+            const std::string& stored = pairs[rng() % pairs.size()].message;
+            switch (i % 3) {
+                case 0:
+                    messages.push_back(stored);
+                    break;
+                case 1:
+                    messages.push_back(reworded(rng, stored));
+                    break;
+                default:
+                    messages.push_back(skewedText(rng, words, c.maxWords));
+                    break;
+            }
+        }
+        expectSameChoices(pairs, messages);
+        expectSameCandidates(pairs, std::vector<std::string>(
+                                        messages.begin(), messages.begin() + messages.size() / 3));
+    }
+}
+
+// A stored word longer than the index's tables are at the time it comes: the
+// first pair's, or one after many short ones.
+TEST(SelectionDifferential, VeryLongStoredWordsGiveTheSameChoices) {
+    std::string distinct;
+    for (int i = 0; i < 2040; ++i)
+        distinct += static_cast<char>('a' + i % 26);
+    const std::string repeated(3000, 'x');
+    struct Case {
+        const char* name;
+        std::size_t shortPairsBefore;
+        std::string word;
+    };
+    for (const Case& c :
+         {Case{"first pair, 2040 bytes", 0, distinct}, Case{"first pair, 3000 bytes", 0, repeated},
+          Case{"after 700 short pairs, 2040 bytes", 700, distinct}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<reference::Pair> pairs;
+        for (std::size_t i = 0; i < c.shortPairsBefore; ++i)
+            pairs.push_back(reference::Pair{"v" + std::to_string(i), "r"});
+        pairs.push_back(reference::Pair{c.word, "long"});
+        pairs.push_back(reference::Pair{c.word + " v1", "long and v1"});
+        const std::vector<std::string> messages = {c.word, c.word + " v1", "v1",
+                                                   c.word.substr(0, 1000), ""};
+        expectSameChoices(pairs, messages);
+        expectSameCandidates(pairs, messages);
+    }
+}
+
 // More than 32767 tied candidates: the draws switch to r x 32768 + 32767.
 TEST(SelectionDifferential, VeryManyTiesGiveTheSameChoices) {
     std::vector<reference::Pair> pairs;
