@@ -115,6 +115,8 @@ void reportUnreadableFolders(const std::string& list, std::ostream& err) {
 
 void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err) {
     loadSettingsFile(options.hasSettingsFile ? &options.settingsFile : nullptr, bot, err);
+    for (const std::string& warning : bot.replyOptions().warnings)
+        err << "parley: settings: " << warning << "\n";
     if (options.hasLogFolders) {
         bot.setLogFolders(options.logFolders);
         bot.setUseLogs(true);

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/eval.h"
 #include "cli/explain.h"
 #include "cli/options.h"
 
@@ -55,13 +56,18 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     explain->add_flag("--json", options.json, "One JSON object instead of text");
     explain->add_option("MESSAGE", options.message, "The contact's message")->required();
 
+    CLI::App* eval = app.add_subcommand(
+        "eval", "Measure how well the learned replies imitate you, holding out each log file");
+    addBotOptions(*eval, options);
+    eval->add_flag("--json", options.json, "One JSON object instead of text");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
     }
-    for (CLI::App* command : {reply, stats, chat, explain}) {
+    for (CLI::App* command : {reply, stats, chat, explain, eval}) {
         options.hasSettingsFile = options.hasSettingsFile || command->count("--settings") > 0;
         options.hasLogFolders = options.hasLogFolders || command->count("--logs") > 0;
     }
@@ -71,6 +77,9 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
     if (explain->parsed()) {
         return explainCommand(options, out, err);
+    }
+    if (eval->parsed()) {
+        return evalCommand(options, out, err);
     }
     if (stats->parsed()) {
         return statsCommand(options, out, err);

@@ -9,6 +9,7 @@
 //   engine/set_responses.cpp storeSetResponse, removeSetResponse, setResponseFor,
 //                           matchSetResponse
 //   engine/composition.cpp  respond
+//   engine/learned_choice.cpp chooseLearned, learnedSource
 //   settings/settings_file.cpp loadSettings, saveSettings
 //   settings/status_text.cpp   statusText
 // Nothing here throws across these seams; absence is an empty text or list.
@@ -21,8 +22,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/learned_choice.h"
 #include "engine/learned_index.h"
 #include "engine/match_mode.h"
+#include "engine/reply_options.h"
 #include "engine/text_store.h"
 
 // What the last loadLogs did, for the companion's statistics.
@@ -103,6 +106,18 @@ class Bot {
     // Draws random values only when there are two or more candidates.
     std::string learnedReply(const std::string& message) const;
 
+    // --- Opt-in reply settings (engine/learned_choice.cpp) --------------------
+    const ReplyOptions& replyOptions() const { return replyOptions_; }
+    void setReplyOptions(const ReplyOptions& options) { replyOptions_ = options; }
+    // The log files the database was learned from, in ingestion order; pairs
+    // given by addLearned belong to none.
+    const std::vector<LearnedFile>& learnedFiles() const { return learnedFiles_; }
+    // The normalised contact of the file pair `pair` came from, or "".
+    const std::string& learnedSource(std::size_t pair) const;
+    // The learned pair that answers `message` (cleaned) from `contact` under
+    // the reply options, drawing as learnedReply does.
+    LearnedChoice chooseLearned(const std::string& contact, const std::string& message) const;
+
     // --- Set responses -------------------------------------------------------
     // Keyed by phrase exactly as entered, ordered by unsigned byte comparison.
     const std::map<std::string, SetResponse>& setResponses() const { return setResponses_; }
@@ -153,6 +168,11 @@ class Bot {
     // Derived from learned_ for selection; emptied with it, brought up to date
     // by learnedReply.
     mutable LearnedIndex learnedIndex_;
+    ReplyOptions replyOptions_;
+    std::vector<LearnedFile> learnedFiles_;
+    mutable LearnedSelection learnedSelection_;  // emptied with learned_
+    // Called by ingestLogFile after a file's pairs were appended from `firstPair`.
+    void recordLearnedFile(const std::string& contact, std::size_t firstPair);
 };
 
 // The splitting helpers of ingestion and composition, exposed for tests.

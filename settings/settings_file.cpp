@@ -14,6 +14,7 @@
 #include "engine/text.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "settings/reply_options_file.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void Bot::loadSettings(std::string directory) {
     parseNumber(readValue(path, kMainSection, "Curse Count", "0"), curseCount_);
     parseNumber(readValue(path, kMainSection, "Delay", "2000"), replyDelay_);
     logFolders_ = readValue(path, kMainSection, "Folder", "0");
+    replyOptions_ = readReplyOptions(path, kMainSection);
 
     // The rules run from message0 up to the first missing or empty message; they
     // are taken as stored, without the checks of storeSetResponse.
@@ -153,6 +155,9 @@ void Bot::saveSettings() {
     write(kMainSection, "Curse Count", std::to_string(curseCount_));
     write(kMainSection, "Delay", std::to_string(replyDelay_));
     write(kMainSection, "Folder", logFolders_);
+    writeReplyOptions(replyOptions_, [&](const char* key, const std::string& value) {
+        write(kMainSection, key, value);
+    });
     std::size_t index = 0;
     for (const auto& [message, rule] : setResponses_) {
         if (readsBackEmpty(message))
