@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     keepFreedMemory();
     bench::registerSelectionBenchmarks();
     bench::registerIngestionBenchmarks();
+    bench::registerEvalBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -79,5 +80,6 @@ int main(int argc, char** argv) {
     std::cout << "\n";
     bench::reportSelection(results, std::cout);
     bench::reportIngestion(results, std::cout);
+    bench::reportEval(results, std::cout);
     return 0;
 }

@@ -21,4 +21,9 @@ void reportSelection(const Results& results, std::ostream& out);
 void registerIngestionBenchmarks();
 void reportIngestion(const Results& results, std::ostream& out);
 
+// "parley eval" over all the data with each selection rule, and the choice of
+// a pair under each rule per message of the mix.
+void registerEvalBenchmarks();
+void reportEval(const Results& results, std::ostream& out);
+
 }  // namespace bench
