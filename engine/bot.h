@@ -25,6 +25,7 @@
 #include "engine/learned_choice.h"
 #include "engine/learned_index.h"
 #include "engine/match_mode.h"
+#include "engine/reply_gate.h"
 #include "engine/reply_options.h"
 #include "engine/text_store.h"
 
@@ -117,6 +118,15 @@ class Bot {
     // The learned pair that answers `message` (cleaned) from `contact` under
     // the reply options, drawing as learnedReply does.
     LearnedChoice chooseLearned(const std::string& contact, const std::string& message) const;
+    // Whether a message from `contact` arriving at `nowMs` (a millisecond
+    // count that only grows) may be answered: the ignore list and the
+    // per-contact reply limit. noteAnswered records a message that was.
+    ReplyGate::Verdict admitMessage(const std::string& contact, std::uint64_t nowMs) const {
+        return replyGate_.check(replyOptions_, contact, nowMs);
+    }
+    void noteAnswered(const std::string& contact, std::uint64_t nowMs) {
+        replyGate_.noteAnswered(replyOptions_, contact, nowMs);
+    }
 
     // --- Set responses -------------------------------------------------------
     // Keyed by phrase exactly as entered, ordered by unsigned byte comparison.
@@ -171,6 +181,7 @@ class Bot {
     ReplyOptions replyOptions_;
     std::vector<LearnedFile> learnedFiles_;
     mutable LearnedSelection learnedSelection_;  // emptied with learned_
+    ReplyGate replyGate_;
     // Called by ingestLogFile after a file's pairs were appended from `firstPair`.
     void recordLearnedFile(const std::string& contact, std::size_t firstPair);
 };
