@@ -41,6 +41,8 @@ struct Explanation {
     const SetResponse* emptyRule = nullptr;  // matched, but its response is empty
     bool learnedConsulted = false;
     LearnedExplanation learned;
+    LearnedChoice choice;  // under the reply settings
+    bool optedIn = false;  // any reply setting differs from its default
     std::string whyNone;
     std::vector<std::string> replies;
 };
@@ -95,13 +97,48 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
     return learned;
 }
 
+// What the reply settings decide for the learned replies, and which setting
+// stopped a reply. The generator is put back as in explainLearned.
+void explainChoice(const Bot& bot, const std::string& contact, Explanation& explanation) {
+    const ReplyOptions& settings = bot.replyOptions();
+    const std::uint32_t state = randomState();
+    explanation.choice = bot.chooseLearned(contact, explanation.cleaned);
+    setRandomState(state);
+    const LearnedChoice& choice = explanation.choice;
+    switch (choice.outcome) {
+        case LearnedChoice::Outcome::Reply:
+            explanation.source = Source::Learned;
+            break;
+        case LearnedChoice::Outcome::NoPairs:
+            explanation.whyNone =
+                !settings.learnAcrossContacts && !bot.learned().empty()
+                    ? "no log file is named after this contact, Learn Across Contacts=0"
+                    : "the learned database is empty";
+            break;
+        case LearnedChoice::Outcome::NoCandidate:
+            explanation.whyNone = "no learned pair scores 0 or more";
+            break;
+        case LearnedChoice::Outcome::TooFewSharedWords:
+            explanation.whyNone = "no reply: shares " + std::to_string(choice.sharedWords) +
+                                  (choice.sharedWords == 1 ? " word" : " words") +
+                                  ", Min Shared Words=" + std::to_string(settings.minSharedWords);
+            break;
+    }
+}
+
 // Follows the composition's order of sources for the cleaned message.
 Explanation explain(const Bot& bot, const CompanionOptions& options) {
     Explanation explanation;
     explanation.cleaned = stripTags(options.message);
     toLowerAscii(explanation.cleaned);
     const std::string& message = explanation.cleaned;
-    if (!triggerReply(message).empty()) {
+    const std::string contact = normalizeName(options.contact);
+    const ReplyOptions& settings = bot.replyOptions();
+    explanation.optedIn = settings.selection != ReplyOptions::kWordsAndLength ||
+                          settings.minSharedWords > 0 || !settings.learnAcrossContacts;
+    if (bot.admitMessage(contact, 0) == ReplyGate::Verdict::IgnoredContact) {
+        explanation.whyNone = "ignored contact: \"" + contact + "\" is in Ignore Contacts";
+    } else if (!triggerReply(message).empty()) {
         explanation.source = Source::Trigger;
         explanation.trigger = message;
     } else {
@@ -117,12 +154,7 @@ Explanation explain(const Bot& bot, const CompanionOptions& options) {
         } else if (bot.useLogs()) {
             explanation.learnedConsulted = true;
             explanation.learned = explainLearned(bot, message);
-            if (!explanation.learned.candidates.empty())
-                explanation.source = Source::Learned;
-            else if (explanation.learned.pairCount == 0)
-                explanation.whyNone = "the learned database is empty";
-            else
-                explanation.whyNone = "no learned pair scores 0 or more";
+            explainChoice(bot, contact, explanation);
         } else {
             explanation.whyNone = bot.useSetResponses()
                                       ? "no set response matches and learned "
@@ -130,7 +162,8 @@ Explanation explain(const Bot& bot, const CompanionOptions& options) {
                                       : "set responses and learned replies are off";
         }
     }
-    explanation.replies = bot.respond(normalizeName(options.contact), options.message);
+    if (explanation.whyNone.rfind("ignored contact", 0) != 0)
+        explanation.replies = bot.respond(contact, options.message);
     return explanation;
 }
 
@@ -202,9 +235,37 @@ void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostrea
             out << " " << quoted(word);
         out << (pair.matchedWords.empty() ? " (none)" : "")
             << "\n    response: " << quoted(stored.response) << "\n";
+        if (!bot.learnedSource(pair.index).empty())
+            out << "    from:     the log of " << quoted(bot.learnedSource(pair.index)) << "\n";
     }
     if (!learned.candidates.empty())
         out << "Chosen pair: #" << learned.chosen << "\n";
+}
+
+const char* ruleName(std::uint32_t selection) {
+    return selection == ReplyOptions::kTfidf ? "TF-IDF cosine" : "whole words and length";
+}
+
+// Shown only when a reply setting is on: the list above is the original
+// rule's scoring of every pair, and this is what the settings chose.
+void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& out) {
+    const ReplyOptions& settings = bot.replyOptions();
+    const LearnedChoice& choice = explanation.choice;
+    out << "Reply settings: Selection=" << settings.selection << " ("
+        << ruleName(settings.selection) << "), Min Shared Words=" << settings.minSharedWords
+        << ", Learn Across Contacts=" << (settings.learnAcrossContacts ? 1 : 0) << "\n";
+    out << "  pairs considered: " << choice.pairsConsidered << "\n";
+    if (choice.tfidfFellBack)
+        out << "  no stored message shares a word: the whole-words rule decided\n";
+    if (choice.candidates.empty())
+        return;
+    out << "  " << choice.candidates.size()
+        << (choice.candidates.size() == 1 ? " candidate" : " candidates") << ", chosen #"
+        << choice.chosen << ", sharing " << choice.sharedWords << " words\n"
+        << "  message:  " << quoted(bot.learned()[choice.chosen].message) << "\n"
+        << "  response: " << quoted(bot.learned()[choice.chosen].response) << "\n";
+    if (!bot.learnedSource(choice.chosen).empty())
+        out << "  from:     the log of " << quoted(bot.learnedSource(choice.chosen)) << "\n";
 }
 
 void printText(const Bot& bot, const Explanation& explanation, std::ostream& out) {
@@ -230,6 +291,8 @@ void printText(const Bot& bot, const Explanation& explanation, std::ostream& out
     }
     if (explanation.learnedConsulted)
         printLearned(bot, explanation.learned, out);
+    if (explanation.learnedConsulted && explanation.optedIn)
+        printChoice(bot, explanation, out);
     out << "Reply:" << (explanation.replies.empty() ? " (none)" : "") << "\n";
     for (const std::string& line : explanation.replies)
         out << "  " << line << "\n";
@@ -275,7 +338,8 @@ void printLearnedJson(const Bot& bot, const LearnedExplanation& learned, std::os
             << ", \"matched_words\": " << jsonList(pair.matchedWords)
             << ", \"candidate\": " << (isCandidate(learned, pair.index) ? "true" : "false")
             << ", \"message\": " << json(stored.message)
-            << ", \"response\": " << json(stored.response) << "}";
+            << ", \"response\": " << json(stored.response)
+            << ", \"source\": " << json(bot.learnedSource(pair.index)) << "}";
     }
     out << (learned.top.empty() ? "]" : "\n    ]") << "\n  },\n";
 }
@@ -295,6 +359,14 @@ void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out
         out << "  \"why_none\": " << json(explanation.whyNone) << ",\n";
     if (explanation.learnedConsulted)
         printLearnedJson(bot, explanation.learned, out);
+    if (explanation.learnedConsulted && explanation.optedIn &&
+        !explanation.choice.candidates.empty()) {
+        const LearnedChoice& choice = explanation.choice;
+        out << "  \"settings_choice\": {\"pair\": " << choice.chosen
+            << ", \"candidates\": " << choice.candidates.size()
+            << ", \"shared_words\": " << choice.sharedWords
+            << ", \"source\": " << json(bot.learnedSource(choice.chosen)) << "},\n";
+    }
     out << "  \"replies\": " << jsonList(explanation.replies) << "\n}\n";
 }
 
