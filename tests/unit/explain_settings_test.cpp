@@ -79,3 +79,39 @@ TEST(ExplainSettings, NamesTheSettingThatDecided) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value the companion does not understand reads as the default, and it says
+// so on standard error; the replies are those of the default.
+TEST(ReplySettingsWarnings, BadValuesAreNamedOnStandardError) {
+    struct Case {
+        const char* line;
+        const char* named;  // in the warning; nullptr: no warning
+    };
+    const std::vector<Case> cases = {
+        {"Selection=2", "Selection=2"},
+        {"Min Shared Words=lots", "Min Shared Words=lots"},
+        {"Learn Across Contacts=\x01\xFF", "Learn Across Contacts=??"},
+        {"Reply Window=-3", "Reply Window=-3"},
+        {"Selection=1", nullptr},
+    };
+    for (const Case& test : cases) {
+        TempFolder folder;
+        CompanionOptions options;
+        options.hasSettingsFile = true;
+        options.settingsFile =
+            folder.writeFile("tarvolenvoq.ini", std::string("[Tarvolen]\r\n") + test.line + "\r\n");
+        options.message = "tarvolen";
+        std::ostringstream out, err;
+        ASSERT_EQ(replyCommand(options, out, err), 0) << test.line;
+        EXPECT_EQ(out.str(), "hey, check out www.tarvolen.example\n") << test.line;
+        if (test.named)
+            EXPECT_NE(err.str().find(test.named), std::string::npos)
+                << test.line << ": " << err.str();
+        else
+            EXPECT_EQ(err.str(), "") << test.line;
+    }
+}
+
+}  // namespace
