@@ -1,5 +1,6 @@
 #include "conversation/message_broadcast.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ int __cdecl onMessageBroadcast(int, char*, char* event, void* data, void*) {
         return 0;
     }
     std::string contact = settledName(*message);
+    // The ignore list and the per-contact reply limit (both off by default).
+    const std::uint64_t now = GetTickCount64();
+    if (bot->admitMessage(contact, now) != ReplyGate::Verdict::Answer) {
+        return 0;
+    }
     std::vector<std::string> replies = bot->respond(contact, message->text);
     std::string network = message->network;
     // A contact or network too long for the host's buffer drops every reply of
@@ -60,6 +66,7 @@ int __cdecl onMessageBroadcast(int, char*, char* event, void* data, void*) {
         return 0;
     }
     bot->countResponse();
+    bot->noteAnswered(contact, now);
     if (sendTimerId == 0 && !lastQueued->empty()) {
         armSendTimer(bot->replyDelay() * static_cast<UINT>(lastQueued->size()));
     }
