@@ -226,9 +226,11 @@ TEST(LearnAcrossContacts, NamesCompareAsTheContactTableNormalisesThem) {
         bool answered;
     };
     const std::vector<Case> cases = {
-        {"Bob Smith.log", "bob smith", true},        {"Bob Smith.log", "BOBSMITH", true},
-        {"Bob Smith.log", "bob_smith", false},       {"\xC3\xA9mile.log", "\xC3\xA9mile", true},
-        {"\xC3\xA9mile.log", "\xC3\x89mile", false},  // only ASCII capitals are lowered
+        {"Bob Smith.log", "bob smith", true},
+        {"Bob Smith.log", "BOBSMITH", true},
+        {"Bob Smith.log", "bob_smith", false},
+        // File names beyond ASCII are spelt by the system's code page, which differs
+        // between the native and the Windows builds: ASCII names only here.
     };
     for (const Case& test : cases) {
         TempFolder folder;
