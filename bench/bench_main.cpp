@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     keepFreedMemory();
     bench::registerIngestionBenchmarks();
     bench::registerSettingsBenchmarks();
+    bench::registerEvalBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -79,5 +80,6 @@ int main(int argc, char** argv) {
     std::cout << "\n";
     bench::reportIngestion(results, std::cout);
     bench::reportSettings(results, std::cout);
+    bench::reportEval(results, std::cout);
     return 0;
 }

@@ -20,4 +20,9 @@ void reportIngestion(const Results& results, std::ostream& out);
 void registerSettingsBenchmarks();
 void reportSettings(const Results& results, std::ostream& out);
 
+// "parley eval" over all the data with each selection rule, and the choice of
+// a pair under each rule per message of the mix.
+void registerEvalBenchmarks();
+void reportEval(const Results& results, std::ostream& out);
+
 }  // namespace bench

@@ -24,6 +24,8 @@ void loadCompanionSettings(const std::string* file, Bot& bot, std::ostream& err)
 
 void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err) {
     loadCompanionSettings(options.hasSettingsFile ? &options.settingsFile : nullptr, bot, err);
+    for (const std::string& warning : bot.replyOptions().warnings)
+        err << "parley: settings: " << warning << "\n";
     if (options.hasLogFolders) {
         bot.setLogFolders(options.logFolders);
         bot.setUseLogs(true);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli/commands.h"
+#include "cli/eval.h"
 #include "cli/explain.h"
 #include "cli/message_input.h"
 #include "cli/options.h"
@@ -71,7 +72,7 @@ int takeMessage(const MessageSource& source, CompanionOptions& options, std::ist
     return 0;
 }
 
-const char* const kCommands[] = {"reply", "explain", "chat", "stats", "check"};
+const char* const kCommands[] = {"reply", "explain", "chat", "stats", "check", "eval"};
 
 // A first argument that is neither an option nor a command: named, so that a
 // misspelt command does not read as an unexpected argument.
@@ -88,7 +89,7 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
                    std::ostream& err, bool terminal) {
     if (isUnknownCommand(argc, argv)) {
         err << "parley: unknown command \"" << argv[1]
-            << "\": the commands are reply, explain, chat, stats and check (parley --help)\n";
+            << "\": the commands are reply, explain, chat, stats, check and eval (parley --help)\n";
         return kUsageError;
     }
     CompanionOptions options;
@@ -133,13 +134,18 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     check->add_option("--settings", options.settingsFile,
                       "Settings file to check (default: tarvolenvoq.ini in the current folder)");
 
+    CLI::App* eval = app.add_subcommand(
+        "eval", "Measure how well the learned replies imitate you, holding out each log file");
+    addBotOptions(*eval, options);
+    eval->add_flag("--json", options.json, "One JSON object instead of text");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
     }
-    for (CLI::App* command : {reply, stats, chat, explain, check}) {
+    for (CLI::App* command : {reply, stats, chat, explain, check, eval}) {
         options.hasSettingsFile = options.hasSettingsFile || command->count("--settings") > 0;
         if (command != check)
             options.hasLogFolders = options.hasLogFolders || command->count("--logs") > 0;
@@ -156,6 +162,8 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             return code;
         return explainCommand(options, out, err);
     }
+    if (eval->parsed())
+        return evalCommand(options, out, err);
     if (stats->parsed())
         return statsCommand(options, out, err);
     if (check->parsed())

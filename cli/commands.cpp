@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <chrono>
 #include <vector>
 
 #include "cli/bot_loader.h"
@@ -9,10 +10,25 @@
 
 namespace {
 
+// Milliseconds of a clock that only grows, as the plug-in's tick count.
+std::uint64_t nowMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
 // The host hands the plug-in the sender's name normalised; so does the companion.
-std::vector<std::string> repliesTo(const Bot& bot, const CompanionOptions& options,
+// An ignored contact, or one over the reply limit, gets nothing, as in the plug-in.
+std::vector<std::string> repliesTo(Bot& bot, const CompanionOptions& options,
                                    const std::string& message) {
-    return bot.respond(normalizeName(options.contact), message);
+    const std::string contact = normalizeName(options.contact);
+    const std::uint64_t now = nowMs();
+    if (bot.admitMessage(contact, now) != ReplyGate::Verdict::Answer)
+        return {};
+    std::vector<std::string> replies = bot.respond(contact, message);
+    if (!replies.empty())
+        bot.noteAnswered(contact, now);
+    return replies;
 }
 
 void printStat(std::ostream& out, const char* label, std::uint64_t value) {

@@ -11,6 +11,7 @@
 #include "cli/bot_loader.h"
 #include "cli/json_text.h"
 #include "engine/bot.h"
+#include "engine/pair_score.h"
 #include "engine/composition.h"
 #include "engine/random.h"
 #include "engine/selection.h"
@@ -22,7 +23,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kTopPairs = 5;
-constexpr std::int64_t kPointsPerWord = 10;
 
 enum class Source { Trigger, SetResponse, Learned, None };
 
@@ -49,6 +49,8 @@ struct Explanation {
     const SetResponse* emptyRule = nullptr;  // matched, but its response is empty
     bool learnedConsulted = false;
     LearnedExplanation learned;
+    LearnedChoice choice;  // under the reply settings
+    bool optedIn = false;  // any reply setting differs from its default
     std::string whyNone;
     std::vector<std::string> replies;
 };
@@ -63,10 +65,9 @@ ScoredPair scorePair(const std::string& message, std::size_t index, const Learne
         if (countMatchedWords(message, word, wordCount) == 1)
             scored.matchedWords.push_back(word);
     }
-    const std::size_t a = message.size(), b = pair.message.size();
-    scored.lengthDifference = static_cast<std::int64_t>(a > b ? a - b : b - a);
-    scored.score = kPointsPerWord * static_cast<std::int64_t>(scored.matchedWords.size()) -
-                   scored.lengthDifference;
+    scored.lengthDifference = lengthDifference(message.size(), pair.message.size());
+    scored.score = pairScore(static_cast<std::int64_t>(scored.matchedWords.size()), message.size(),
+                             pair.message.size());
     return scored;
 }
 
@@ -103,12 +104,47 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
     return learned;
 }
 
+// What the reply settings decide for the learned replies, and which setting
+// stopped a reply. The generator is put back as in explainLearned.
+void explainChoice(const Bot& bot, const std::string& contact, Explanation& explanation) {
+    const ReplyOptions& settings = bot.replyOptions();
+    const std::uint32_t state = randomState();
+    explanation.choice = bot.chooseLearned(contact, explanation.cleaned);
+    setRandomState(state);
+    const LearnedChoice& choice = explanation.choice;
+    switch (choice.outcome) {
+        case LearnedChoice::Outcome::Reply:
+            explanation.source = Source::Learned;
+            break;
+        case LearnedChoice::Outcome::NoPairs:
+            explanation.whyNone =
+                !settings.learnAcrossContacts && !bot.learned().empty()
+                    ? "no log file is named after this contact, Learn Across Contacts=0"
+                    : "the learned database is empty";
+            break;
+        case LearnedChoice::Outcome::NoCandidate:
+            explanation.whyNone = "no learned pair scores 0 or more";
+            break;
+        case LearnedChoice::Outcome::TooFewSharedWords:
+            explanation.whyNone = "no reply: shares " + std::to_string(choice.sharedWords) +
+                                  (choice.sharedWords == 1 ? " word" : " words") +
+                                  ", Min Shared Words=" + std::to_string(settings.minSharedWords);
+            break;
+    }
+}
+
 // Follows the composition's order of sources for the cleaned message.
 Explanation explain(const Bot& bot, const CompanionOptions& options) {
     Explanation explanation;
     explanation.cleaned = cleanMessage(options.message);
     const std::string& message = explanation.cleaned;
-    if (!triggerReply(message).empty()) {
+    const std::string contact = normalizeName(options.contact);
+    const ReplyOptions& settings = bot.replyOptions();
+    explanation.optedIn = settings.selection != ReplyOptions::kWordsAndLength ||
+                          settings.minSharedWords > 0 || !settings.learnAcrossContacts;
+    if (bot.admitMessage(contact, 0) == ReplyGate::Verdict::IgnoredContact) {
+        explanation.whyNone = "ignored contact: \"" + contact + "\" is in Ignore Contacts";
+    } else if (!triggerReply(message).empty()) {
         explanation.source = Source::Trigger;
         explanation.trigger = message;
     } else {
@@ -124,12 +160,7 @@ Explanation explain(const Bot& bot, const CompanionOptions& options) {
         } else if (bot.useLogs()) {
             explanation.learnedConsulted = true;
             explanation.learned = explainLearned(bot, message);
-            if (!explanation.learned.candidates.empty())
-                explanation.source = Source::Learned;
-            else if (explanation.learned.pairCount == 0)
-                explanation.whyNone = "the learned database is empty";
-            else
-                explanation.whyNone = "no learned pair scores 0 or more";
+            explainChoice(bot, contact, explanation);
         } else {
             explanation.whyNone = bot.useSetResponses()
                                       ? "no set response matches and learned "
@@ -137,7 +168,8 @@ Explanation explain(const Bot& bot, const CompanionOptions& options) {
                                       : "set responses and learned replies are off";
         }
     }
-    explanation.replies = bot.respond(normalizeName(options.contact), options.message);
+    if (explanation.whyNone.rfind("ignored contact", 0) != 0)
+        explanation.replies = bot.respond(contact, options.message);
     return explanation;
 }
 
@@ -205,9 +237,37 @@ void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostrea
             out << " " << quoted(word);
         out << (pair.matchedWords.empty() ? " (none)" : "")
             << "\n    response: " << quoted(stored.response) << "\n";
+        if (!bot.learnedSource(pair.index).empty())
+            out << "    from:     the log of " << quoted(bot.learnedSource(pair.index)) << "\n";
     }
     if (!learned.candidates.empty())
         out << "Chosen pair: #" << learned.chosen << "\n";
+}
+
+const char* ruleName(std::uint32_t selection) {
+    return selection == ReplyOptions::kTfidf ? "TF-IDF cosine" : "whole words and length";
+}
+
+// Shown only when a reply setting is on: the list above is the original
+// rule's scoring of every pair, and this is what the settings chose.
+void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& out) {
+    const ReplyOptions& settings = bot.replyOptions();
+    const LearnedChoice& choice = explanation.choice;
+    out << "Reply settings: Selection=" << settings.selection << " ("
+        << ruleName(settings.selection) << "), Min Shared Words=" << settings.minSharedWords
+        << ", Learn Across Contacts=" << (settings.learnAcrossContacts ? 1 : 0) << "\n";
+    out << "  pairs considered: " << choice.pairsConsidered << "\n";
+    if (choice.tfidfFellBack)
+        out << "  no stored message shares a word: the whole-words rule decided\n";
+    if (choice.candidates.empty())
+        return;
+    out << "  " << choice.candidates.size()
+        << (choice.candidates.size() == 1 ? " candidate" : " candidates") << ", chosen #"
+        << choice.chosen << ", sharing " << choice.sharedWords << " words\n"
+        << "  message:  " << quoted(bot.learned()[choice.chosen].message) << "\n"
+        << "  response: " << quoted(bot.learned()[choice.chosen].response) << "\n";
+    if (!bot.learnedSource(choice.chosen).empty())
+        out << "  from:     the log of " << quoted(bot.learnedSource(choice.chosen)) << "\n";
 }
 
 void printText(const Bot& bot, const Explanation& explanation, std::ostream& out) {
@@ -233,6 +293,8 @@ void printText(const Bot& bot, const Explanation& explanation, std::ostream& out
     }
     if (explanation.learnedConsulted)
         printLearned(bot, explanation.learned, out);
+    if (explanation.learnedConsulted && explanation.optedIn)
+        printChoice(bot, explanation, out);
     out << "Reply:" << (explanation.replies.empty() ? " (none)" : "") << "\n";
     for (const std::string& line : explanation.replies)
         out << "  " << line << "\n";
@@ -270,7 +332,8 @@ Json learnedJson(const Bot& bot, const LearnedExplanation& learned) {
                        {"matched_words", jsonList(pair.matchedWords)},
                        {"candidate", isCandidate(learned, pair.index)},
                        {"message", jsonText(stored.message)},
-                       {"response", jsonText(stored.response)}});
+                       {"response", jsonText(stored.response)},
+                       {"source", jsonText(bot.learnedSource(pair.index))}});
     }
     return {{"pairs", learned.pairCount},
             {"best_score", any ? Json(learned.best) : Json(nullptr)},
@@ -292,9 +355,17 @@ void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out
                           {"response", jsonText(explanation.rule->response)}};
     }
     if (explanation.source == Source::None)
-        object["why_none"] = explanation.whyNone;
+        object["why_none"] = jsonText(explanation.whyNone);
     if (explanation.learnedConsulted)
         object["learned"] = learnedJson(bot, explanation.learned);
+    if (explanation.learnedConsulted && explanation.optedIn &&
+        !explanation.choice.candidates.empty()) {
+        const LearnedChoice& choice = explanation.choice;
+        object["settings_choice"] = {{"pair", choice.chosen},
+                                     {"candidates", choice.candidates.size()},
+                                     {"shared_words", choice.sharedWords},
+                                     {"source", jsonText(bot.learnedSource(choice.chosen))}};
+    }
     object["replies"] = jsonList(explanation.replies);
     // Every text went through jsonText, so dumping cannot meet invalid UTF-8.
     out << object.dump(2) << '\n';

@@ -23,9 +23,21 @@ constexpr const char* kRulesSection = "Set Responses";
 constexpr const char* kMissing = "\x01\x02missing\x02\x01";
 
 const char* const kSwitches[] = {"Use Logs", "Load On Start", "Use Set Responses"};
-const char* const kMainKeys[] = {"Use Logs",       "Load On Start", "Use Set Responses",
-                                 "Response Count", "Append Text",   "Prepend Text",
-                                 "Curse Count",    "Delay",         "Folder"};
+const char* const kMainKeys[] = {"Use Logs",
+                                 "Load On Start",
+                                 "Use Set Responses",
+                                 "Response Count",
+                                 "Append Text",
+                                 "Prepend Text",
+                                 "Curse Count",
+                                 "Delay",
+                                 "Folder",
+                                 "Selection",
+                                 "Min Shared Words",
+                                 "Learn Across Contacts",
+                                 "Ignore Contacts",
+                                 "Max Replies Per Contact",
+                                 "Reply Window"};
 
 struct NumberKey {
     const char* key;

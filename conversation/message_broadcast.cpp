@@ -1,5 +1,6 @@
 #include "conversation/message_broadcast.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,15 @@ int __cdecl onMessageBroadcast(int, char*, char* event, void* data, void*) {
     // contact list gave for that sender on that network.
     const std::string network = message->network;
     const std::string contact = answerName(normalizeName(message->contactName), network);
+    // The ignore list and the per-contact reply limit (both off by default).
+    const std::uint64_t now = GetTickCount64();
+    if (bot->admitMessage(contact, now) != ReplyGate::Verdict::Answer) {
+        return 0;
+    }
     const std::vector<std::string> replies = bot->respond(contact, message->text);
     if (queueReplies(contact, network, message->connection, replies) != 0) {
         bot->countResponse();
+        bot->noteAnswered(contact, now);
     }
     return 0;
 }

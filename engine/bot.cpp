@@ -5,6 +5,8 @@ void Bot::clearLearned() {
     std::vector<LearnedPair>().swap(learned_);
     learnedText_.clear();
     learnedIndex_.clear();
+    learnedFiles_.clear();
+    learnedSelection_.clear();
 }
 
 void Bot::addLearned(std::string_view message, std::string_view response) {

@@ -9,6 +9,7 @@
 //   engine/set_responses.cpp storeSetResponse, removeSetResponse, setResponseFor,
 //                           matchSetResponse
 //   engine/composition.cpp  respond
+//   engine/learned_choice.cpp chooseLearned, learnedSource
 //   engine/status_text.cpp  statusText
 // The settings file is read into a Bot and written from it by the functions of
 // settings/settings_file.h, through the accessors below.
@@ -23,8 +24,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/learned_choice.h"
 #include "engine/learned_index.h"
 #include "engine/learned_pair.h"
+#include "engine/reply_gate.h"
+#include "engine/reply_options.h"
 #include "engine/set_response.h"
 #include "engine/text_store.h"
 
@@ -127,6 +131,27 @@ class Bot {
     // Draws random values only when there are two or more candidates.
     std::string learnedReply(const std::string& message) const;
 
+    // --- Opt-in reply settings (engine/learned_choice.cpp) --------------------
+    const ReplyOptions& replyOptions() const { return replyOptions_; }
+    void setReplyOptions(const ReplyOptions& options) { replyOptions_ = options; }
+    // The log files the database was learned from, in ingestion order; pairs
+    // given by addLearned belong to none.
+    const std::vector<LearnedFile>& learnedFiles() const { return learnedFiles_; }
+    // The normalised contact of the file pair `pair` came from, or "".
+    const std::string& learnedSource(std::size_t pair) const;
+    // The learned pair that answers `message` (cleaned) from `contact` under
+    // the reply options, drawing as learnedReply does.
+    LearnedChoice chooseLearned(const std::string& contact, const std::string& message) const;
+    // Whether a message from `contact` arriving at `nowMs` (a millisecond
+    // count that only grows) may be answered: the ignore list and the
+    // per-contact reply limit. noteAnswered records a message that was.
+    ReplyGate::Verdict admitMessage(const std::string& contact, std::uint64_t nowMs) const {
+        return replyGate_.check(replyOptions_, contact, nowMs);
+    }
+    void noteAnswered(const std::string& contact, std::uint64_t nowMs) {
+        replyGate_.noteAnswered(replyOptions_, contact, nowMs);
+    }
+
     // --- Set responses -------------------------------------------------------
     // Keyed by phrase exactly as entered, ordered by unsigned byte comparison.
     const std::map<std::string, SetResponse>& setResponses() const { return setResponses_; }
@@ -177,4 +202,10 @@ class Bot {
     // Derived from learned_ for selection; emptied with it, brought up to date
     // by learnedReply.
     mutable LearnedIndex learnedIndex_;
+    ReplyOptions replyOptions_;
+    std::vector<LearnedFile> learnedFiles_;
+    mutable LearnedSelection learnedSelection_;  // emptied with learned_
+    ReplyGate replyGate_;
+    // Called by ingestLogFile after a file's pairs were appended from `firstPair`.
+    void recordLearnedFile(const std::string& contact, std::size_t firstPair);
 };

@@ -57,7 +57,9 @@ std::vector<std::string> Bot::respond(const std::string& contactName,
         if (!rule.empty()) {
             splitLines(replaceAll(rule, kNamePlaceholder, contactName), lines);
         } else if (useLogs_) {
-            splitLines(learnedReply(message), lines);
+            const LearnedChoice choice = chooseLearned(contactName, message);
+            if (choice.outcome == LearnedChoice::Outcome::Reply)
+                splitLines(std::string(learned_[choice.chosen].response), lines);
         }
     }
 

@@ -284,5 +284,7 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
         // cleared: a failed read is rare, and they are at most the file's size.
         learned_.resize(pairsBefore);
         ingestStats_ = statsBefore;
+        return;
     }
+    recordLearnedFile(contact, pairsBefore);
 }

@@ -39,6 +39,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/profile_text.h"
+#include "settings/reply_options_file.h"
 
 namespace {
 
@@ -181,6 +182,8 @@ void applySettings(Bot& bot, const SettingsValues& file) {
     parseNumber(file.read(kMainSection, "Delay", "2000"), replyDelay);
     bot.setReplyDelay(replyDelay);
     bot.setLogFolders(file.read(kMainSection, "Folder", "0"));
+    bot.setReplyOptions(readReplyOptions(
+        [&](const char* key) { return file.read(kMainSection, key, ""); }));
 
     // The rules run from message0 up to the first missing or empty message; they
     // are taken as stored, without the checks of storeSetResponse.
@@ -214,6 +217,9 @@ std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
     add(kMainSection, "Curse Count", std::to_string(bot.curseCount()));
     add(kMainSection, "Delay", std::to_string(bot.replyDelay()));
     add(kMainSection, "Folder", flattenLineBreaks(bot.logFolders()));
+    writeReplyOptions(bot.replyOptions(), [&](const char* key, const std::string& value) {
+        add(kMainSection, key, flattenLineBreaks(value));
+    });
     std::size_t index = 0;
     for (const auto& [message, rule] : bot.setResponses()) {
         const std::string phrase = flattenLineBreaks(message);

@@ -1,0 +1,38 @@
+// The opt-in reply settings: how learned replies are chosen and whom the
+// responder answers. Every default keeps the original behaviour. Plain values
+// owned by the Bot; read and written with the other settings
+// (settings/reply_options_file.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ReplyOptions {
+    // Which rule picks a learned pair: 0 whole-word matches and length, 1 the
+    // TF-IDF cosine (falling back to rule 0 when no word is shared).
+    static constexpr std::uint32_t kWordsAndLength = 0;
+    static constexpr std::uint32_t kTfidf = 1;
+    std::uint32_t selection = kWordsAndLength;
+
+    // A learned reply is sent only when the chosen pair's message shares at
+    // least this many distinct words (engine/terms.h) with the message.
+    std::uint32_t minSharedWords = 0;
+
+    // When false, a contact is answered only from the pairs learned from the
+    // log file named after that contact.
+    bool learnAcrossContacts = true;
+
+    // Names never answered, ';'-separated, compared after normalizeName.
+    std::string ignoreContacts;
+
+    // At most this many answered messages per contact within the last
+    // replyWindowMinutes; 0 (either of them) is no limit.
+    std::uint32_t maxRepliesPerContact = 0;
+    std::uint32_t replyWindowMinutes = 10;
+
+    // What reading the settings found wrong, one sentence each: values that
+    // were not understood and read as their defaults. The companion prints
+    // them; the plug-in keeps silent.
+    std::vector<std::string> warnings;
+};

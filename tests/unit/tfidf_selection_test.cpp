@@ -1,0 +1,270 @@
+// Selection=1 against a plain scan of its definition: every stored message
+// split into its distinct words and scored as the sum of idf^2 over the words
+// it shares with the message, divided by its vector length, with
+// idf = ln((N + 1) / (df + 1)) + 1 over all N stored messages. The index must
+// give the same tied pairs, and the Bot the same reply and the same random
+// draws (the shuffle of the words-and-length rule), on the real chat logs and
+// on generated databases; with no shared word the words-and-length rule decides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/bot.h"
+#include "engine/random.h"
+#include "engine/tfidf_selection.h"
+#include "support/reference_responder.h"
+#include "support/test_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Words written out by hand: runs of letters, digits and bytes 0x80-0xFF,
+// capitals lowered.
+std::vector<std::string> plainWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool inWord =
+            (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0x80;
+        if (inWord) {
+            word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> distinct(const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    for (const std::string& w : words) {
+        if (std::find(out.begin(), out.end(), w) == out.end())
+            out.push_back(w);
+    }
+    return out;
+}
+
+// The pairs tied at the best cosine, scanning every pair; empty when no pair
+// shares a word. Sums run over the message's words in order, and lengths over
+// the stored words in order, so that equal word sets give equal sums.
+class PlainTfidf {
+  public:
+    explicit PlainTfidf(const std::vector<reference::Pair>& pairs) {
+        for (const reference::Pair& pair : pairs) {
+            stored_.push_back(distinct(plainWords(pair.message)));
+            for (const std::string& w : stored_.back())
+                ++df_[w];
+        }
+        count_ = static_cast<double>(pairs.size());
+    }
+
+    std::vector<std::size_t> tied(const std::string& message) const {
+        const std::vector<std::string> asked = distinct(plainWords(message));
+        std::vector<double> scores(stored_.size(), 0.0);
+        double best = 0.0;
+        for (std::size_t i = 0; i < stored_.size(); ++i) {
+            double shared = 0.0;
+            for (const std::string& w : asked) {
+                if (std::find(stored_[i].begin(), stored_[i].end(), w) != stored_[i].end())
+                    shared += idf(w) * idf(w);
+            }
+            if (shared == 0.0)
+                continue;
+            double length = 0.0;
+            for (const std::string& w : stored_[i])
+                length += idf(w) * idf(w);
+            scores[i] = shared / std::sqrt(length);
+            best = std::max(best, scores[i]);
+        }
+        std::vector<std::size_t> list;
+        for (std::size_t i = 0; i < stored_.size(); ++i) {
+            if (scores[i] > 0.0 && scores[i] >= best * (1.0 - kTfidfTieTolerance))
+                list.push_back(i);
+        }
+        return list;
+    }
+
+  private:
+    double idf(const std::string& w) const {
+        const auto it = df_.find(w);
+        const double df = it == df_.end() ? 0.0 : static_cast<double>(it->second);
+        return std::log((count_ + 1.0) / (df + 1.0)) + 1.0;
+    }
+    std::vector<std::vector<std::string>> stored_;
+    std::map<std::string, std::size_t> df_;
+    double count_ = 0;
+};
+
+std::vector<std::size_t> plainTfidf(const std::vector<reference::Pair>& pairs,
+                                    const std::string& message) {
+    return PlainTfidf(pairs).tied(message);
+}
+
+// The shuffle of the candidates as the default rule does it, written out.
+std::size_t plainShuffleFront(std::vector<std::size_t> list, reference::Generator& generator) {
+    for (std::size_t k = 1; k < list.size(); ++k) {
+        std::uint32_t r = static_cast<std::uint32_t>(generator.draw());
+        if (k + 1 > 32767)
+            r = r * 32768u + 32767u;
+        std::swap(list[k], list[r % (k + 1)]);
+    }
+    return list[0];
+}
+
+std::string plainReply(const std::vector<reference::Pair>& pairs, const PlainTfidf& plain,
+                       const std::string& message, reference::Generator& generator) {
+    std::vector<std::size_t> tied = plain.tied(message);
+    if (tied.empty()) {
+        std::int64_t best = 0;
+        tied = reference::candidates(pairs, message, best);
+    }
+    if (tied.empty())
+        return "";
+    return pairs[plainShuffleFront(tied, generator)].response;
+}
+
+std::vector<reference::Pair> realPairs() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
+        if (entry.is_regular_file() && entry.path().extension() == ".log")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<reference::Pair> pairs;
+    for (const fs::path& file : files) {
+        const auto some = reference::ingestLogFile(file.string(), file.stem().string());
+        pairs.insert(pairs.end(), some.begin(), some.end());
+    }
+    return pairs;
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+void expectSameAsPlain(const std::vector<reference::Pair>& pairs,
+                       const std::vector<std::string>& messages) {
+    TfidfIndex index;
+    index.update(reference::viewsOf(pairs));
+    Bot bot;
+    for (const reference::Pair& pair : pairs)
+        bot.addLearned(pair.message, pair.response);
+    ReplyOptions options;
+    options.selection = ReplyOptions::kTfidf;
+    bot.setReplyOptions(options);
+    const PlainTfidf plain(pairs);
+    setRandomState(777);
+    reference::Generator generator{randomState()};
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const std::string& message = messages[i];
+        const std::vector<std::size_t> expected = plain.tied(message);
+        double best = 0.0;
+        const std::vector<std::uint32_t>& found = index.bestPairs(message, best);
+        ASSERT_EQ(std::vector<std::size_t>(found.begin(), found.end()), expected)
+            << "message #" << i << " '" << message.substr(0, 80) << "'";
+        const LearnedChoice choice = bot.chooseLearned("friend", message);
+        const std::string reply =
+            choice.candidates.empty() ? "" : std::string(pairs[choice.chosen].response);
+        ASSERT_EQ(reply, plainReply(pairs, plain, message, generator))
+            << "message #" << i << " '" << message.substr(0, 80) << "'";
+        ASSERT_EQ(randomState(), generator.state) << "message #" << i;
+        ASSERT_EQ(choice.tfidfFellBack, expected.empty()) << "message #" << i;
+    }
+}
+
+TEST(TfidfSelection, AgreesWithThePlainScanOnTheRealLogs) {
+    const std::vector<reference::Pair> all = realPairs();
+    ASSERT_FALSE(all.empty());
+    // A slice of the database keeps the plain scan quick; the messages are
+    // stored messages, the users' own lines and lines sharing no word.
+    const std::vector<reference::Pair> pairs(all.begin(),
+                                             all.begin() + std::min<std::size_t>(all.size(), 3000));
+    std::vector<std::string> messages = {"", "xyzzy plugh", "!!!", "the", "my wifi doesn't work"};
+    for (std::size_t i = 0; i < all.size() && messages.size() < 300; i += 17) {
+        messages.push_back(lowered(all[i].message));
+        messages.push_back(lowered(all[i].response));
+    }
+    expectSameAsPlain(pairs, messages);
+}
+
+TEST(TfidfSelection, AgreesWithThePlainScanOnGeneratedDatabases) {
+    // Words that meet at their edges, repeats, capitals, high bytes and
+    // messages without any word: identical word sets in differently ordered
+    // or repeated messages must tie.
+    const std::vector<std::string> vocabulary = {"cat",
+                                                 "Cat",
+                                                 "cat!",
+                                                 "concat",
+                                                 "a",
+                                                 "i",
+                                                 "the",
+                                                 "then",
+                                                 "x1",
+                                                 "1x",
+                                                 "\xC3\xA9t\xC3\xA9",
+                                                 "caf\xC3\xA9",
+                                                 "\xEF",
+                                                 "don't",
+                                                 "it's",
+                                                 "...",
+                                                 "!!",
+                                                 "?",
+                                                 "na",
+                                                 "na\xEF"};
+    std::mt19937 rng(2026);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<reference::Pair> pairs;
+        const std::size_t count = 1 + rng() % 60;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string message;
+            const std::size_t words = rng() % 5;
+            for (std::size_t w = 0; w < words; ++w)
+                message +=
+                    (w ? (rng() % 3 ? " " : ",") : "") + vocabulary[rng() % vocabulary.size()];
+            if (message.empty())
+                message = "?";
+            pairs.push_back({message, "reply " + std::to_string(i) + "\r\n"});
+        }
+        std::vector<std::string> messages = {"", "zzz"};
+        for (int m = 0; m < 40; ++m) {
+            std::string message;
+            const std::size_t words = rng() % 6;
+            for (std::size_t w = 0; w < words; ++w)
+                message += (w ? " " : "") + vocabulary[rng() % vocabulary.size()];
+            messages.push_back(lowered(message));
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        expectSameAsPlain(pairs, messages);
+    }
+}
+
+// Growing the database between queries must weigh every word again.
+TEST(TfidfSelection, WeightsFollowTheDatabaseAsItGrows) {
+    std::vector<reference::Pair> pairs = {{"cat dog", "1\r\n"}, {"cat bird", "2\r\n"}};
+    TfidfIndex index;
+    index.update(reference::viewsOf(pairs));
+    double best = 0;
+    ASSERT_EQ(index.bestPairs("dog bird", best).size(), 2u) << "dog and bird weigh the same";
+    pairs.push_back({"dog", "3\r\n"});
+    pairs.push_back({"dog fish", "4\r\n"});
+    index.update(reference::viewsOf(pairs));
+    const std::vector<std::uint32_t>& found = index.bestPairs("cat bird", best);
+    EXPECT_EQ(std::vector<std::size_t>(found.begin(), found.end()), plainTfidf(pairs, "cat bird"));
+    EXPECT_EQ(std::vector<std::size_t>(found.begin(), found.end()), std::vector<std::size_t>{1});
+}
+
+}  // namespace
