@@ -12,6 +12,12 @@
 //   Curse Count=N           kept and written back, never counted
 //   Delay=N                 milliseconds per byte of a reply (unsigned 32-bit)
 //   Folder=A;B;...          the chat-log folders
+//   Selection=0|1           the opt-in reply settings, off by default and
+//   Min Shared Words=N        written only when set; read and written by
+//   Learn Across Contacts=1|0 settings/reply_options_file.h, where each is
+//   Ignore Contacts=a;b       described
+//   Max Replies Per Contact=N
+//   Reply Window=N
 //   [Set Responses]
 //   message<i>=phrase       the rules, i = 0, 1, 2, ... up to the first missing
 //   response<i>=text        or empty message<i>; response's CR LF kept as \r\n
