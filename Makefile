@@ -54,7 +54,7 @@ dist: win32
 	@bash scripts/dist
 
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@git ls-files '*.cpp' '*.h' | xargs clang-format-16 -i
 
 clean:
 	rm -rf build dist

@@ -32,13 +32,15 @@ std::vector<reference::Pair> realPairs() {
 // that place given the copy number as a suffix.
 std::string varied(const std::string& message, std::size_t copy) {
     std::vector<std::string> words = splitWords(message);
-    if (copy == 0 || words.empty())
+    if (copy == 0 || words.empty()) {
         return message;
+    }
     std::rotate(words.begin(), words.begin() + copy % words.size(), words.end());
     words[copy % words.size()] += std::to_string(copy);
     std::string text;
-    for (const std::string& word : words)
+    for (const std::string& word : words) {
         text += (text.empty() ? "" : " ") + word;
+    }
     return text;
 }
 
@@ -54,9 +56,10 @@ const std::vector<LogFile>& logFiles() {
     static const std::vector<LogFile> files = [] {
         std::vector<LogFile> found;
         for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
-            if (entry.is_regular_file() && entry.path().extension() == ".log")
+            if (entry.is_regular_file() && entry.path().extension() == ".log") {
                 found.push_back(LogFile{entry.path().string(), entry.path().stem().string(),
                                         entry.file_size()});
+            }
         }
         std::sort(found.begin(), found.end(),
                   [](const LogFile& a, const LogFile& b) { return a.path < b.path; });
@@ -89,12 +92,14 @@ std::string rewrittenLines() {
         std::string contact = file.contact;
         toLowerAscii(contact);
         while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
+            if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
+            }
             splitLogLine(line, speaker, text);
             toLowerAscii(speaker);
-            if (speaker.empty() || text.empty())
+            if (speaker.empty() || text.empty()) {
                 continue;
+            }
             lines += speaker == contact ? "[12:00] Contact: " : "[12:01] Me: ";
             lines += text + "\r\n";
         }
@@ -115,8 +120,9 @@ const std::vector<LogFile>& largeLogFiles() {
         for (int i = 0; i < kLargeFiles; ++i) {
             const fs::path path = remover.folder / ("contact" + std::to_string(i) + ".log");
             std::ofstream out(path, std::ios::binary);
-            for (int copy = 0; copy < kLargeCopies; ++copy)
+            for (int copy = 0; copy < kLargeCopies; ++copy) {
                 out << lines;
+            }
             out.close();
             made.push_back(LogFile{path.string(), "Contact", fs::file_size(path)});
         }
@@ -129,8 +135,9 @@ std::vector<reference::Pair> fullDatabase(std::size_t count) {
     const std::vector<reference::Pair> real = realPairs();
     std::vector<reference::Pair> pairs;
     for (std::size_t copy = 0; pairs.size() < count && !real.empty(); ++copy) {
-        for (std::size_t i = 0; i < real.size() && pairs.size() < count; ++i)
+        for (std::size_t i = 0; i < real.size() && pairs.size() < count; ++i) {
             pairs.push_back(reference::Pair{varied(real[i].message, copy), real[i].response});
+        }
     }
     return pairs;
 }
@@ -153,8 +160,9 @@ std::map<std::string, std::vector<reference::Pair>> pairsBySource() {
 
 std::string joined(const std::vector<std::string>& words) {
     std::string text;
-    for (const std::string& word : words)
+    for (const std::string& word : words) {
         text += (text.empty() ? "" : " ") + word;
+    }
     return text;
 }
 
@@ -162,8 +170,9 @@ std::string joined(const std::vector<std::string>& words) {
 // to another place (when it has two or more).
 std::string reworded(const std::string& line, std::mt19937& rng) {
     std::vector<std::string> words = splitWords(line);
-    if (words.size() >= 3)
+    if (words.size() >= 3) {
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(rng() % words.size()));
+    }
     if (words.size() >= 2) {
         const std::size_t from = rng() % words.size();
         std::string word = words[from];
@@ -180,12 +189,14 @@ std::vector<Message> realLineMix(std::size_t perSource) {
     std::mt19937 rng(2024);
     std::string longText;
     for (const auto& [source, pairs] : pairsBySource()) {
-        if (pairs.empty())
+        if (pairs.empty()) {
             continue;
+        }
         for (std::size_t i = 0; i < perSource; ++i) {
             const std::string line = cleaned(pairs[rng() % pairs.size()].message);
-            if (longText.size() < kLongMessageBytes)
+            if (longText.size() < kLongMessageBytes) {
                 longText += line + " ";
+            }
             mix.push_back(Message{"stored", source, line});
             mix.push_back(Message{"reworded", source, reworded(line, rng)});
         }

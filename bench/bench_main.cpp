@@ -30,10 +30,12 @@ class CollectingReporter : public benchmark::ConsoleReporter {
                 shown.push_back(run);
                 continue;
             }
-            if (run.repetitions <= 1)
+            if (run.repetitions <= 1) {
                 shown.push_back(run);
-            if (run.iterations > 0)
+            }
+            if (run.iterations > 0) {
                 keepFastest(run.run_name.function_name, run.cpu_accumulated_time / run.iterations);
+            }
         }
         ConsoleReporter::ReportRuns(shown);
     }
@@ -41,8 +43,9 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   private:
     void keepFastest(const std::string& name, double seconds) {
         const auto found = results_.find(name);
-        if (found == results_.end() || seconds < found->second)
+        if (found == results_.end() || seconds < found->second) {
             results_[name] = seconds;
+        }
     }
 
     bench::Results& results_;
@@ -58,8 +61,9 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 // Keeping freed memory in the process times every run on its own work;
 // PARLEY_BENCH_TRIM=1 leaves the allocator as it is, to see that cost.
 void keepFreedMemory() {
-    if (std::getenv("PARLEY_BENCH_TRIM"))
+    if (std::getenv("PARLEY_BENCH_TRIM")) {
         return;
+    }
 #if defined(__GLIBC__)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
@@ -72,8 +76,9 @@ int main(int argc, char** argv) {
     bench::registerSettingsBenchmarks();
     bench::registerEvalBenchmarks();
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     bench::Results results;
     CollectingReporter reporter(results);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -23,11 +23,13 @@ constexpr std::size_t kDatabaseSize = 30000;
 // Every folder holding a log file, as one folder list.
 std::string allLogFolders() {
     std::set<std::string> folders;
-    for (const LogFile& file : logFiles())
+    for (const LogFile& file : logFiles()) {
         folders.insert(std::filesystem::path(file.path).parent_path().string());
+    }
     std::string list;
-    for (const std::string& folder : folders)
+    for (const std::string& folder : folders) {
         list += folder + ";";
+    }
     return list;
 }
 
@@ -105,8 +107,9 @@ void registerEvalBenchmarks() {
                 [i, rule](benchmark::State& state) {
                     TfidfInputs& in = tfidfInputs();
                     const Bot& bot = std::string(rule) == "words" ? in.words : in.tfidf;
-                    for (auto _ : state)
+                    for (auto _ : state) {
                         benchmark::DoNotOptimize(bot.chooseLearned("friend", in.mix[i].text));
+                    }
                 })
                 ->Unit(benchmark::kMicrosecond)
                 ->MinTime(0.1);
@@ -120,8 +123,9 @@ void reportEval(const Results& results, std::ostream& out) {
         << bot.learnedFiles().size() << " files, " << bot.learnedCount() << " pairs):\n";
     for (std::uint32_t selection : {ReplyOptions::kWordsAndLength, ReplyOptions::kTfidf}) {
         const auto found = results.find(evalName(selection));
-        if (found == results.end())
+        if (found == results.end()) {
             continue;
+        }
         out << "  Selection=" << selection << "  " << found->second << " s (goal under "
             << kEvalGoalSeconds << " s: " << (found->second < kEvalGoalSeconds ? "met" : "NOT met")
             << ")\n";
@@ -131,8 +135,9 @@ void reportEval(const Results& results, std::ostream& out) {
     for (std::size_t i = 0; i < tfidfInputs().mix.size(); ++i) {
         const auto w = results.find(choiceName("words", i));
         const auto t = results.find(choiceName("tfidf", i));
-        if (w == results.end() || t == results.end())
+        if (w == results.end() || t == results.end()) {
             continue;
+        }
         words += w->second;
         tfidf += t->second;
         ++count;

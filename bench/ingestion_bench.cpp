@@ -43,8 +43,9 @@ std::string benchmarkName(const FileSet& set, Run run) {
 
 std::uintmax_t totalBytes(const std::vector<LogFile>& files) {
     std::uintmax_t total = 0;
-    for (const LogFile& file : files)
+    for (const LogFile& file : files) {
         total += file.bytes;
+    }
     return total;
 }
 
@@ -54,11 +55,13 @@ void readAndCountLines(benchmark::State& state, const std::vector<LogFile>& file
         std::size_t lines = 0;
         for (const LogFile& file : files) {
             std::FILE* f = std::fopen(file.path.c_str(), "rb");
-            if (!f)
+            if (!f) {
                 continue;
+            }
             std::size_t n;
-            while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
+            while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
                 lines += static_cast<std::size_t>(std::count(block.data(), block.data() + n, '\n'));
+            }
             std::fclose(f);
         }
         benchmark::DoNotOptimize(lines);
@@ -71,8 +74,9 @@ void readAndCountLines(benchmark::State& state, const std::vector<LogFile>& file
 void engineIngestion(benchmark::State& state, const std::vector<LogFile>& files) {
     Bot bot;
     for (auto _ : state) {
-        for (const LogFile& file : files)
+        for (const LogFile& file : files) {
             bot.ingestLogFile(file.path, file.contact);
+        }
         benchmark::DoNotOptimize(bot.learnedCount());
         state.PauseTiming();
         bot.clearLearned();
@@ -86,8 +90,9 @@ void getlineLoop(benchmark::State& state, const std::vector<LogFile>& files) {
         std::size_t lines = 0;
         for (const LogFile& file : files) {
             std::ifstream in(file.path, std::ios::binary);
-            while (std::getline(in, line))
+            while (std::getline(in, line)) {
                 ++lines;
+            }
         }
         benchmark::DoNotOptimize(lines);
     }
@@ -96,8 +101,9 @@ void getlineLoop(benchmark::State& state, const std::vector<LogFile>& files) {
 void referenceIngestion(benchmark::State& state, const std::vector<LogFile>& files) {
     std::vector<std::vector<reference::Pair>> read;
     for (auto _ : state) {
-        for (const LogFile& file : files)
+        for (const LogFile& file : files) {
             read.push_back(reference::ingestLogFile(file.path, file.contact));
+        }
         benchmark::DoNotOptimize(read.data());
         state.PauseTiming();
         read.clear();
@@ -112,8 +118,9 @@ void reportSet(const FileSet& set, const Results& results, std::ostream& out) {
     double seconds[kRunCount];
     for (int run = 0; run < kRunCount; ++run) {
         const auto found = results.find(benchmarkName(set, static_cast<Run>(run)));
-        if (found == results.end())
+        if (found == results.end()) {
             return;
+        }
         seconds[run] = found->second;
     }
     const std::vector<LogFile>& files = set.files();
@@ -158,8 +165,9 @@ void registerIngestionBenchmarks() {
 }
 
 void reportIngestion(const Results& results, std::ostream& out) {
-    for (const FileSet& set : kSets)
+    for (const FileSet& set : kSets) {
         reportSet(set, results, out);
+    }
 }
 
 }  // namespace bench

@@ -34,15 +34,17 @@ constexpr std::size_t kHeader = 16;  // keeps the block's alignment
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
     void* block = std::malloc(size + kHeader);
-    if (block == nullptr)
+    if (block == nullptr) {
         throw std::bad_alloc();
+    }
     *static_cast<std::size_t*>(block) = size;
     heldBytes += size;
     return static_cast<char*>(block) + kHeader;
 }
 [[gnu::noinline]] void operator delete(void* pointer) noexcept {
-    if (pointer == nullptr)
+    if (pointer == nullptr) {
         return;
+    }
     char* block = static_cast<char*>(pointer) - kHeader;
     heldBytes -= *reinterpret_cast<std::size_t*>(block);
     std::free(block);
@@ -91,17 +93,20 @@ double fastestPerCall(Run run, int batches, double batchSeconds) {
     std::size_t calls = 1;
     for (;;) {
         const double start = now();
-        for (std::size_t i = 0; i < calls; ++i)
+        for (std::size_t i = 0; i < calls; ++i) {
             run();
-        if ((now() - start) >= batchSeconds)
+        }
+        if ((now() - start) >= batchSeconds) {
             break;
+        }
         calls *= 2;
     }
     double fastest = 1e9;
     for (int batch = 0; batch < batches; ++batch) {
         const double start = now();
-        for (std::size_t i = 0; i < calls; ++i)
+        for (std::size_t i = 0; i < calls; ++i) {
             run();
+        }
         fastest = std::min(fastest, (now() - start) / static_cast<double>(calls));
     }
     return fastest;
@@ -169,10 +174,11 @@ void reportLines(const char* title, const std::vector<Timing>& timings) {
 
 void reportOdd(const std::vector<Timing>& timings) {
     std::cout << "  odd messages:";
-    for (const Timing& timing : timings)
+    for (const Timing& timing : timings) {
         std::cout << std::setprecision(0) << " " << timing.message->kind << " "
                   << timing.scan / timing.index << " x (" << std::setprecision(2)
                   << timing.index * 1e6 << " us);";
+    }
     std::cout << "\n";
 }
 
@@ -181,8 +187,9 @@ void selection(std::size_t linesPerSource) {
     const std::vector<bench::Message> mix = bench::realLineMix(linesPerSource);
     const std::size_t before = heldBytes;
     auto* bot = new Bot;
-    for (const reference::Pair& pair : database)
+    for (const reference::Pair& pair : database) {
         bot->addLearned(pair.message, pair.response);
+    }
     bot->learnedReply("");  // builds the index
     const double perPair = static_cast<double>(heldBytes - before) / database.size();
 
@@ -194,15 +201,17 @@ void selection(std::size_t linesPerSource) {
         (message.kind == "stored" || message.kind == "reworded" ? real : odd).push_back(timing);
     }
     std::map<std::string, std::vector<Timing>> byKind;
-    for (const Timing& timing : real)
+    for (const Timing& timing : real) {
         byKind[timing.message->kind].push_back(timing);
+    }
 
     std::cout << "Selection over " << database.size() << " pairs made of the real logs, "
               << mix.size() << " messages (" << same << " with the same reply and generator "
               << "state as the plain scan); ratio = plain scan time / index time, per message:\n";
     reportLines("real chat lines", real);
-    for (const auto& [kind, timings] : byKind)
+    for (const auto& [kind, timings] : byKind) {
         reportLines(kind.c_str(), timings);
+    }
     reportOdd(odd);
     std::cout << std::setprecision(0) << "  heap per learned pair with its index: " << perPair
               << " bytes (texts, pairs and index, as allocated)\n";
@@ -215,11 +224,13 @@ std::size_t readAndCountLines(const std::vector<bench::LogFile>& files) {
     std::size_t lines = 0;
     for (const bench::LogFile& file : files) {
         std::FILE* f = std::fopen(file.path.c_str(), "rb");
-        if (!f)
+        if (!f) {
             continue;
+        }
         std::size_t n;
-        while ((n = std::fread(block.data(), 1, block.size(), f)) > 0)
+        while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
             lines += static_cast<std::size_t>(std::count(block.data(), block.data() + n, '\n'));
+        }
         std::fclose(f);
     }
     return lines;
@@ -228,11 +239,13 @@ std::size_t readAndCountLines(const std::vector<bench::LogFile>& files) {
 // The folders that hold log files, ";"-joined as the settings give them.
 std::string logFolders(const std::vector<bench::LogFile>& files) {
     std::map<std::string, bool> folders;
-    for (const bench::LogFile& file : files)
+    for (const bench::LogFile& file : files) {
         folders[file.path.substr(0, file.path.find_last_of("/\\"))] = true;
+    }
     std::string joined;
-    for (const auto& folder : folders)
+    for (const auto& folder : folders) {
         joined += (joined.empty() ? "" : ";") + folder.first;
+    }
     return joined;
 }
 

@@ -55,8 +55,9 @@ struct SettingsFolder {
 SettingsFolder& folderFor(std::size_t rules) {
     static std::map<std::size_t, std::unique_ptr<SettingsFolder>> folders;
     auto& folder = folders[rules];
-    if (!folder)
+    if (!folder) {
         folder = std::make_unique<SettingsFolder>(rules);
+    }
     return *folder;
 }
 
@@ -87,8 +88,9 @@ void reportSettings(const Results& results, std::ostream& out) {
         << " rules well under a second; cost per rule flat as the file grows):\n";
     for (const std::size_t rules : kRuleCounts) {
         const auto found = results.find(benchmarkName(rules));
-        if (found == results.end())
+        if (found == results.end()) {
             continue;
+        }
         out << "  " << std::setw(6) << rules << " rules, " << std::setw(8) << folderFor(rules).bytes
             << " bytes: " << std::fixed << std::setprecision(1) << found->second * 1e3 << " ms, "
             << std::setprecision(2) << found->second * 1e6 / static_cast<double>(rules)

@@ -16,16 +16,18 @@ void loadCompanionSettings(const std::string* file, Bot& bot, std::ostream& err)
         loadDefaultSettings(bot);
         return;
     }
-    if (loadSettingsFile(bot, *file) != SettingsFileState::Read)
+    if (loadSettingsFile(bot, *file) != SettingsFileState::Read) {
         err << "parley: cannot read the settings file \"" << *file << "\"; using the defaults\n";
+    }
 }
 
 }  // namespace
 
 void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err) {
     loadCompanionSettings(options.hasSettingsFile ? &options.settingsFile : nullptr, bot, err);
-    for (const std::string& warning : bot.replyOptions().warnings)
+    for (const std::string& warning : bot.replyOptions().warnings) {
         err << "parley: settings: " << warning << "\n";
+    }
     if (options.hasLogFolders) {
         bot.setLogFolders(options.logFolders);
         bot.setUseLogs(true);

@@ -25,10 +25,12 @@ constexpr std::uint64_t kRedrawMs = 250;
 // One line of input as the message a contact typed: a line read from a file
 // written with CR LF ends keeps its CR, which is no part of the message.
 bool readMessage(std::istream& in, std::string& message) {
-    if (!std::getline(in, message))
+    if (!std::getline(in, message)) {
         return false;
-    if (!message.empty() && message.back() == '\r')
+    }
+    if (!message.empty() && message.back() == '\r') {
         message.pop_back();
+    }
     return true;
 }
 
@@ -65,8 +67,9 @@ void waitShowingProgress(std::uint64_t wait, std::size_t bytes, std::ostream& ou
         shown = std::max(shown, line.size());
         line.resize(shown, ' ');
         out << '\r' << line << std::flush;
-        if (waited >= wait)
+        if (waited >= wait) {
             break;
+        }
         sleepMilliseconds(std::min(kRedrawMs, wait - waited));
     }
     out << '\r' << std::string(shown, ' ') << '\r';
@@ -82,10 +85,11 @@ void showReply(const std::string& reply, std::uint64_t wait, const CompanionOpti
     // user sees the message at once and the reply later.
     out.flush();
     if (!options.noWait) {
-        if (options.terminal)
+        if (options.terminal) {
             waitShowingProgress(wait, reply.size(), out);
-        else
+        } else {
             sleepMilliseconds(wait);
+        }
     }
     out << "  [" << wait << " ms] " << reply << '\n';
 }
@@ -109,23 +113,29 @@ int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream&
     std::string message;
     for (;;) {
         // At a terminal the typed line stands after the prompt already.
-        if (options.terminal)
+        if (options.terminal) {
             out << kPrompt << std::flush;
-        if (!readMessage(in, message))
+        }
+        if (!readMessage(in, message)) {
             break;
-        if (!options.terminal)
+        }
+        if (!options.terminal) {
             out << kPrompt << message << '\n';
+        }
         const std::vector<std::string> replies =
             bot.respond(normalizeName(options.contact), message);
-        if (replies.empty())
+        if (replies.empty()) {
             out << "  (no reply)\n";
+        }
         const std::vector<std::uint64_t> waits = sendWaits(delay, replies);
-        for (std::size_t i = 0; i < replies.size(); ++i)
+        for (std::size_t i = 0; i < replies.size(); ++i) {
             showReply(replies[i], waits[i], options, out);
+        }
         out.flush();
     }
-    if (options.terminal)
+    if (options.terminal) {
         out << '\n';
+    }
     out.flush();
     return 0;
 }

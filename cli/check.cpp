@@ -17,10 +17,12 @@ int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
     const std::vector<SettingsFinding> findings = reviewSettings(file, current);
-    for (const SettingsFinding& finding : findings)
+    for (const SettingsFinding& finding : findings) {
         out << findingLine(finding) << '\n';
-    if (findings.empty())
+    }
+    if (findings.empty()) {
         out << file << ": no findings\n";
+    }
     out.flush();
     return findings.empty() ? 0 : kFindings;
 }

@@ -57,8 +57,9 @@ void addMessageOptions(CLI::App& command, CompanionOptions& options, MessageSour
 int takeMessage(const MessageSource& source, CompanionOptions& options, std::istream& in,
                 std::ostream& err) {
     if (source.fileOption->count() > 0) {
-        if (messageFromFile(source.file, options.message))
+        if (messageFromFile(source.file, options.message)) {
             return 0;
+        }
         err << "parley: cannot read the message file \"" << source.file << "\"\n";
         return kInputError;
     }
@@ -67,8 +68,9 @@ int takeMessage(const MessageSource& source, CompanionOptions& options, std::ist
                "(parley --help)\n";
         return kUsageError;
     }
-    if (options.message == kStandardInput)
+    if (options.message == kStandardInput) {
         options.message = messageFromStream(in);
+    }
     return 0;
 }
 
@@ -77,8 +79,9 @@ const char* const kCommands[] = {"reply", "explain", "chat", "stats", "check", "
 // A first argument that is neither an option nor a command: named, so that a
 // misspelt command does not read as an unexpected argument.
 bool isUnknownCommand(int argc, const char* const* argv) {
-    if (argc < 2 || argv[1][0] == '-')
+    if (argc < 2 || argv[1][0] == '-') {
         return false;
+    }
     return std::none_of(std::begin(kCommands), std::end(kCommands),
                         [&](const char* command) { return std::string(argv[1]) == command; });
 }
@@ -147,26 +150,32 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
     for (CLI::App* command : {reply, stats, chat, explain, check, eval}) {
         options.hasSettingsFile = options.hasSettingsFile || command->count("--settings") > 0;
-        if (command != check)
+        if (command != check) {
             options.hasLogFolders = options.hasLogFolders || command->count("--logs") > 0;
+        }
     }
     options.hasDelay = chat->count("--delay") > 0;
 
     if (reply->parsed()) {
-        if (const int code = takeMessage(replyMessage, options, in, err))
+        if (const int code = takeMessage(replyMessage, options, in, err)) {
             return code;
+        }
         return replyCommand(options, out, err);
     }
     if (explain->parsed()) {
-        if (const int code = takeMessage(explainMessage, options, in, err))
+        if (const int code = takeMessage(explainMessage, options, in, err)) {
             return code;
+        }
         return explainCommand(options, out, err);
     }
-    if (eval->parsed())
+    if (eval->parsed()) {
         return evalCommand(options, out, err);
-    if (stats->parsed())
+    }
+    if (stats->parsed()) {
         return statsCommand(options, out, err);
-    if (check->parsed())
+    }
+    if (check->parsed()) {
         return checkCommand(options, out, err);
+    }
     return chatCommand(options, in, out, err);
 }

@@ -23,11 +23,13 @@ std::vector<std::string> repliesTo(Bot& bot, const CompanionOptions& options,
                                    const std::string& message) {
     const std::string contact = normalizeName(options.contact);
     const std::uint64_t now = nowMs();
-    if (bot.admitMessage(contact, now) != ReplyGate::Verdict::Answer)
+    if (bot.admitMessage(contact, now) != ReplyGate::Verdict::Answer) {
         return {};
+    }
     std::vector<std::string> replies = bot.respond(contact, message);
-    if (!replies.empty())
+    if (!replies.empty()) {
         bot.noteAnswered(contact, now);
+    }
     return replies;
 }
 
@@ -50,8 +52,9 @@ std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,
     std::vector<std::uint64_t> waits;
     const std::string* last = nullptr;
     for (const std::string& reply : replies) {
-        if (reply.size() < kLongestSentReply + 1)
+        if (reply.size() < kLongestSentReply + 1) {
             last = &reply;
+        }
     }
     bool first = true;
     for (const std::string& reply : replies) {

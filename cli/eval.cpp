@@ -40,8 +40,9 @@ class Vocabulary {
     std::uint32_t id(std::string_view word) {
         const auto [it, added] =
             ids_.emplace(std::string(word), static_cast<std::uint32_t>(counts_.size()));
-        if (added)
+        if (added) {
             counts_.push_back(0);
+        }
         return it->second;
     }
     void count(std::string_view text) {
@@ -54,8 +55,9 @@ class Vocabulary {
     // occurrences.
     void markStopWords() {
         std::vector<std::pair<const std::string*, std::uint32_t>> ranked;
-        for (const auto& [word, id] : ids_)
+        for (const auto& [word, id] : ids_) {
             ranked.emplace_back(&word, id);
+        }
         std::sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
             const std::uint64_t ca = counts_[a.second], cb = counts_[b.second];
             return ca != cb ? ca > cb : *a.first < *b.first;
@@ -63,8 +65,9 @@ class Vocabulary {
         stop_.assign(counts_.size(), false);
         std::uint64_t covered = 0;
         for (const auto& entry : ranked) {
-            if (covered * 2 >= total_)
+            if (covered * 2 >= total_) {
                 break;
+            }
             stop_[entry.second] = true;
             covered += counts_[entry.second];
         }
@@ -79,13 +82,15 @@ class Vocabulary {
         std::sort(ids.begin(), ids.end());
         for (std::size_t at = 0; at < ids.size();) {
             std::size_t end = at;
-            while (end < ids.size() && ids[end] == ids[at])
+            while (end < ids.size() && ids[end] == ids[at]) {
                 ++end;
+            }
             const std::uint32_t times = static_cast<std::uint32_t>(end - at);
             bag.counts.emplace_back(ids[at], times);
             bag.words += times;
-            if (!isStop(ids[at]))
+            if (!isStop(ids[at])) {
                 bag.keywords += times;
+            }
             at = end;
         }
         return bag;
@@ -119,8 +124,9 @@ Scores scoreBags(const Bag& reply, const Bag& answer, const Vocabulary& vocabula
         } else {
             const std::uint32_t both = std::min(a->second, b->second);
             shared += both;
-            if (!vocabulary.isStop(a->first))
+            if (!vocabulary.isStop(a->first)) {
                 sharedKeys += both;
+            }
             ++a;
             ++b;
         }
@@ -147,8 +153,9 @@ class ResponsePostings {
           sharedKeys_(responses.size()),
           stamp_(responses.size(), 0) {
         for (std::uint32_t pair = 0; pair < responses.size(); ++pair) {
-            for (const auto& [id, times] : responses[pair].counts)
+            for (const auto& [id, times] : responses[pair].counts) {
                 postings_[id].emplace_back(pair, times);
+            }
         }
     }
 
@@ -156,15 +163,17 @@ class ResponsePostings {
     void score(const Bag& answer, const std::vector<Bag>& responses,
                const std::vector<char>& training, std::size_t trainingCount,
                const Vocabulary& vocabulary, Sums& random, Sums& best) {
-        if (trainingCount == 0)
+        if (trainingCount == 0) {
             return;
+        }
         ++query_;
         touched_.clear();
         for (const auto& [id, times] : answer.counts) {
             const bool key = !vocabulary.isStop(id);
             for (const auto& [pair, count] : postings_[id]) {
-                if (!training[pair])
+                if (!training[pair]) {
                     continue;
+                }
                 if (stamp_[pair] != query_) {
                     stamp_[pair] = query_;
                     shared_[pair] = 0;
@@ -173,8 +182,9 @@ class ResponsePostings {
                 }
                 const std::uint32_t both = std::min(times, count);
                 shared_[pair] += both;
-                if (key)
+                if (key) {
                     sharedKeys_[pair] += both;
+                }
             }
         }
         double word = 0, keyword = 0, bestWord = 0, bestKeyword = 0;
@@ -211,11 +221,13 @@ struct FileTotals {
 void bootstrap(const std::vector<FileTotals>& files, EvalReport& report) {
     std::vector<FileTotals> used;
     for (const FileTotals& file : files) {
-        if (file.tested > 0)
+        if (file.tested > 0) {
             used.push_back(file);
+        }
     }
-    if (used.empty())
+    if (used.empty()) {
         return;
+    }
     std::mt19937_64 generator(kBootstrapSeed);
     std::vector<double> draws;
     draws.reserve(kBootstrapDraws);
@@ -252,8 +264,9 @@ bool evaluate(const Bot& bot, EvalReport& report,
     const std::vector<LearnedPair>& all = bot.learned();
     const ReplyOptions& options = bot.replyOptions();
     report.files = files.size();
-    if (files.size() < 2)
+    if (files.size() < 2) {
         return false;
+    }
 
     Vocabulary vocabulary;
     for (const LearnedPair& pair : all) {
@@ -263,8 +276,9 @@ bool evaluate(const Bot& bot, EvalReport& report,
     vocabulary.markStopWords();
     std::vector<Bag> responses;
     responses.reserve(all.size());
-    for (const LearnedPair& pair : all)
+    for (const LearnedPair& pair : all) {
         responses.push_back(vocabulary.bagOf(pair.response));
+    }
     ResponsePostings postings(responses, vocabulary.size());
 
     Sums bot_, random, best;
@@ -279,8 +293,9 @@ bool evaluate(const Bot& bot, EvalReport& report,
         std::fill(training.begin(), training.end(), 0);
         for (std::size_t f = 0; f < files.size(); ++f) {
             if (f == held ||
-                (!options.learnAcrossContacts && files[f].contact != files[held].contact))
+                (!options.learnAcrossContacts && files[f].contact != files[held].contact)) {
                 continue;
+            }
             for (std::size_t at = files[f].firstPair; at < files[f].endPair; ++at) {
                 pairs.push_back(all[at]);
                 positions.push_back(static_cast<std::uint32_t>(at));
@@ -308,11 +323,13 @@ bool evaluate(const Bot& bot, EvalReport& report,
                         sums.word += share * scores.word;
                         sums.keyword += share * scores.keyword;
                     };
-                    if (shared >= options.minSharedWords)
+                    if (shared >= options.minSharedWords) {
                         add(pairBot);
+                    }
                     for (std::uint32_t floor = 0; floor < kFloorsShown; ++floor) {
-                        if (shared >= floor)
+                        if (shared >= floor) {
                             add(pairFloors[floor]);
+                        }
                     }
                 }
             }
@@ -333,15 +350,17 @@ bool evaluate(const Bot& bot, EvalReport& report,
             totals[held].difference += pairBot.word - pairRandom.word;
             ++report.tested;
         }
-        if (progress)
+        if (progress) {
             progress(held + 1, files.size());
+        }
     }
 
     report.bot = bot_.percent(report.tested);
     report.random = random.percent(report.tested);
     report.best = best.percent(report.tested);
-    for (const Sums& floor : floors)
+    for (const Sums& floor : floors) {
         report.byMinSharedWords.push_back(floor.percent(report.tested));
+    }
     report.difference = report.bot.wordF1 - report.random.wordF1;
     bootstrap(totals, report);
     report.verdict = report.low > 0    ? "better than"
@@ -425,26 +444,29 @@ int evalCommand(const CompanionOptions& options, std::ostream& out, std::ostream
     // Quiet for a quick run; then one line rewritten in place a few times a second.
     auto progress = [&](std::size_t done, std::size_t total) {
         const auto now = std::chrono::steady_clock::now();
-        if (now - start < kQuietTime || (now - lastShown < kProgressPeriod && done < total))
+        if (now - start < kQuietTime || (now - lastShown < kProgressPeriod && done < total)) {
             return;
+        }
         err << "\rparley eval: held out " << done << " of " << total << " log files" << std::flush;
         shown = true;
         lastShown = now;
     };
     EvalReport report;
     const bool evaluated = evaluate(bot, report, progress);
-    if (shown)
+    if (shown) {
         err << "\n";
+    }
     if (!evaluated) {
         err << "parley eval: found " << report.files
             << (report.files == 1 ? " log file" : " log files")
             << "; at least two are needed to hold one out and learn from the others\n";
         return 1;
     }
-    if (options.json)
+    if (options.json) {
         printJson(report, out);
-    else
+    } else {
         printText(report, bot.replyOptions(), out);
+    }
     out.flush();
     return 0;
 }

@@ -62,8 +62,9 @@ ScoredPair scorePair(const std::string& message, std::size_t index, const Learne
     scored.index = index;
     for (const std::string& word : splitWords(pair.message)) {
         std::int32_t wordCount = 0;
-        if (countMatchedWords(message, word, wordCount) == 1)
+        if (countMatchedWords(message, word, wordCount) == 1) {
             scored.matchedWords.push_back(word);
+        }
     }
     scored.lengthDifference = lengthDifference(message.size(), pair.message.size());
     scored.score = pairScore(static_cast<std::int64_t>(scored.matchedWords.size()), message.size(),
@@ -86,8 +87,9 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
         best = std::max(best, scored.back().score);
     }
     for (const ScoredPair& pair : scored) {
-        if (pair.score == best)
+        if (pair.score == best) {
             learned.candidates.push_back(pair.index);
+        }
     }
     learned.best = best;
     if (!learned.candidates.empty()) {
@@ -150,10 +152,11 @@ Explanation explain(const Bot& bot, const CompanionOptions& options) {
     } else {
         if (bot.useSetResponses()) {
             const SetResponse* rule = bot.firstMatchingRule(message);
-            if (rule && !rule->response.empty())
+            if (rule && !rule->response.empty()) {
                 explanation.rule = rule;
-            else
+            } else {
                 explanation.emptyRule = rule;
+            }
         }
         if (explanation.rule) {
             explanation.source = Source::SetResponse;
@@ -168,8 +171,9 @@ Explanation explain(const Bot& bot, const CompanionOptions& options) {
                                       : "set responses and learned replies are off";
         }
     }
-    if (explanation.whyNone.rfind("ignored contact", 0) != 0)
+    if (explanation.whyNone.rfind("ignored contact", 0) != 0) {
         explanation.replies = bot.respond(contact, options.message);
+    }
     return explanation;
 }
 
@@ -224,8 +228,9 @@ void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostrea
         out << "Best score: " << learned.best << ", " << learned.candidates.size()
             << (learned.candidates.size() == 1 ? " candidate" : " candidates") << "\n";
     }
-    if (!learned.top.empty())
+    if (!learned.top.empty()) {
         out << "Top pairs:\n";
+    }
     for (const ScoredPair& pair : learned.top) {
         const LearnedPair& stored = bot.learned()[pair.index];
         out << "  #" << pair.index << "  score " << pair.score << " = 10 x "
@@ -233,15 +238,18 @@ void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostrea
             << " length difference" << (isCandidate(learned, pair.index) ? "  [candidate]" : "")
             << (!learned.candidates.empty() && pair.index == learned.chosen ? "  [chosen]" : "")
             << "\n    message:  " << quoted(stored.message) << "\n    matched: ";
-        for (const std::string& word : pair.matchedWords)
+        for (const std::string& word : pair.matchedWords) {
             out << " " << quoted(word);
+        }
         out << (pair.matchedWords.empty() ? " (none)" : "")
             << "\n    response: " << quoted(stored.response) << "\n";
-        if (!bot.learnedSource(pair.index).empty())
+        if (!bot.learnedSource(pair.index).empty()) {
             out << "    from:     the log of " << quoted(bot.learnedSource(pair.index)) << "\n";
+        }
     }
-    if (!learned.candidates.empty())
+    if (!learned.candidates.empty()) {
         out << "Chosen pair: #" << learned.chosen << "\n";
+    }
 }
 
 const char* ruleName(std::uint32_t selection) {
@@ -257,17 +265,20 @@ void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& o
         << ruleName(settings.selection) << "), Min Shared Words=" << settings.minSharedWords
         << ", Learn Across Contacts=" << (settings.learnAcrossContacts ? 1 : 0) << "\n";
     out << "  pairs considered: " << choice.pairsConsidered << "\n";
-    if (choice.tfidfFellBack)
+    if (choice.tfidfFellBack) {
         out << "  no stored message shares a word: the whole-words rule decided\n";
-    if (choice.candidates.empty())
+    }
+    if (choice.candidates.empty()) {
         return;
+    }
     out << "  " << choice.candidates.size()
         << (choice.candidates.size() == 1 ? " candidate" : " candidates") << ", chosen #"
         << choice.chosen << ", sharing " << choice.sharedWords << " words\n"
         << "  message:  " << quoted(bot.learned()[choice.chosen].message) << "\n"
         << "  response: " << quoted(bot.learned()[choice.chosen].response) << "\n";
-    if (!bot.learnedSource(choice.chosen).empty())
+    if (!bot.learnedSource(choice.chosen).empty()) {
         out << "  from:     the log of " << quoted(bot.learnedSource(choice.chosen)) << "\n";
+    }
 }
 
 void printText(const Bot& bot, const Explanation& explanation, std::ostream& out) {
@@ -291,19 +302,23 @@ void printText(const Bot& bot, const Explanation& explanation, std::ostream& out
             out << "Source: none (" << explanation.whyNone << ")\n";
             break;
     }
-    if (explanation.learnedConsulted)
+    if (explanation.learnedConsulted) {
         printLearned(bot, explanation.learned, out);
-    if (explanation.learnedConsulted && explanation.optedIn)
+    }
+    if (explanation.learnedConsulted && explanation.optedIn) {
         printChoice(bot, explanation, out);
+    }
     out << "Reply:" << (explanation.replies.empty() ? " (none)" : "") << "\n";
-    for (const std::string& line : explanation.replies)
+    for (const std::string& line : explanation.replies) {
         out << "  " << line << "\n";
+    }
 }
 
 Json jsonList(const std::vector<std::string>& texts) {
     Json list = Json::array();
-    for (const std::string& text : texts)
+    for (const std::string& text : texts) {
         list.push_back(jsonText(text));
+    }
     return list;
 }
 
@@ -346,18 +361,21 @@ void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out
     Json object;
     object["message"] = jsonText(explanation.cleaned);
     object["source"] = sourceName(explanation.source);
-    if (explanation.source == Source::Trigger)
+    if (explanation.source == Source::Trigger) {
         object["trigger"] = jsonText(explanation.trigger);
+    }
     if (explanation.rule) {
         object["rule"] = {{"phrase", jsonText(explanation.rule->message)},
                           {"mode", explanation.rule->mode},
                           {"mode_name", modeName(explanation.rule->mode)},
                           {"response", jsonText(explanation.rule->response)}};
     }
-    if (explanation.source == Source::None)
+    if (explanation.source == Source::None) {
         object["why_none"] = jsonText(explanation.whyNone);
-    if (explanation.learnedConsulted)
+    }
+    if (explanation.learnedConsulted) {
         object["learned"] = learnedJson(bot, explanation.learned);
+    }
     if (explanation.learnedConsulted && explanation.optedIn &&
         !explanation.choice.candidates.empty()) {
         const LearnedChoice& choice = explanation.choice;
@@ -377,9 +395,10 @@ int explainCommand(const CompanionOptions& options, std::ostream& out, std::ostr
     Bot bot;
     loadBot(options, bot, err);
     const Explanation explanation = explain(bot, options);
-    if (options.json)
+    if (options.json) {
         printJson(bot, explanation, out);
-    else
+    } else {
         printText(bot, explanation, out);
+    }
     return 0;
 }

@@ -14,8 +14,9 @@ bool isContinuation(unsigned char byte) {
 std::size_t validSequenceLength(std::string_view bytes, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
     const unsigned char lead = byte(0);
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return 1;
+    }
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // the second byte's range
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -31,11 +32,13 @@ std::size_t validSequenceLength(std::string_view bytes, std::size_t at) {
     } else {
         return 0;
     }
-    if (bytes.size() - at < length || byte(1) < low || byte(1) > high)
+    if (bytes.size() - at < length || byte(1) < low || byte(1) > high) {
         return 0;
+    }
     for (std::size_t i = 2; i < length; ++i) {
-        if (!isContinuation(byte(i)))
+        if (!isContinuation(byte(i))) {
             return 0;
+        }
     }
     return length;
 }

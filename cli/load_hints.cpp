@@ -24,43 +24,52 @@ std::string currentFolder() {
 void hintSettings(const CompanionOptions& options, const Bot& bot, std::ostream& err) {
     if (!options.hasSettingsFile) {
         // With --logs the preview is of the learned replies, as asked.
-        if (!options.hasLogFolders)
+        if (!options.hasLogFolders) {
             hint(err,
                  "no settings file (--settings FILE): every setting has its default, so only the "
                  "trigger words answer");
+        }
         return;
     }
-    for (const SettingsFinding& finding : valueFindings(options.settingsFile))
+    for (const SettingsFinding& finding : valueFindings(options.settingsFile)) {
         hint(err, findingLine(finding));
-    if (options.hasLogFolders || !bot.useLogs())
+    }
+    if (options.hasLogFolders || !bot.useLogs()) {
         return;
+    }
     for (const SettingsFinding& finding :
-         relativeFolderFindings(options.settingsFile, currentFolder()))
+         relativeFolderFindings(options.settingsFile, currentFolder())) {
         hint(err, findingLine(finding));
-    if (!bot.loadOnStart())
+    }
+    if (!bot.loadOnStart()) {
         hint(err,
              "Load On Start: off, so the plug-in would start with an empty learned database "
              "(until Reload); this preview loads the logs anyway");
+    }
 }
 
 void hintLogFolders(const Bot& bot, std::ostream& err) {
     const std::vector<std::string> entries = logFolderEntries(bot.logFolders());
-    if (entries.empty())
+    if (entries.empty()) {
         hint(err, "the log folder list is empty: nothing is learned");
+    }
     std::set<std::string> said;
     for (const std::string& folder : entries) {
-        if (!said.insert(folder).second)
+        if (!said.insert(folder).second) {
             continue;
+        }
         const std::string problem = logFolderProblem(folder, inspectLogFolder(folder));
-        if (!problem.empty())
+        if (!problem.empty()) {
             hint(err, problem);
+        }
     }
 }
 
 void hintLearned(const Bot& bot, std::ostream& err) {
     const std::uint32_t files = bot.ingestStats().filesRead;
-    if (files == 0 || bot.learnedCount() > 0)
+    if (files == 0 || bot.learnedCount() > 0) {
         return;
+    }
     hint(err, "no pair was learned from the " + std::to_string(files) +
                   (files == 1 ? " log file" : " log files") +
                   " read: a pair is a \"Name: text\" line by the contact the file is named after, "

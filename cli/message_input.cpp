@@ -9,8 +9,9 @@ namespace {
 void dropFinalLineEnd(std::string& message) {
     if (!message.empty() && message.back() == '\n') {
         message.pop_back();
-        if (!message.empty() && message.back() == '\r')
+        if (!message.empty() && message.back() == '\r') {
             message.pop_back();
+        }
     }
 }
 
@@ -23,8 +24,9 @@ std::string messageFromStream(std::istream& in) {
 }
 
 bool messageFromFile(const std::string& path, std::string& message) {
-    if (!platform::readFile(path, message))
+    if (!platform::readFile(path, message)) {
         return false;
+    }
     dropFinalLineEnd(message);
     return true;
 }

@@ -88,21 +88,25 @@ bool isDigit(char c) {
 enum class NumberForm { None, Leading, Whole };
 NumberForm numberForm(const std::string& text, bool takesMinus, std::int64_t& value) {
     std::size_t at = 0;
-    while (at < text.size() && isBlank(text[at]))
+    while (at < text.size() && isBlank(text[at])) {
         ++at;
+    }
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || (takesMinus && text[at] == '-'))) {
         negative = text[at] == '-';
         ++at;
     }
-    if (at >= text.size() || !isDigit(text[at]))
+    if (at >= text.size() || !isDigit(text[at])) {
         return NumberForm::None;
+    }
     constexpr std::int64_t kCap = std::int64_t{1} << 40;  // far past any 32-bit value
     value = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at)
+    for (; at < text.size() && isDigit(text[at]); ++at) {
         value = std::min(kCap, value * 10 + (text[at] - '0'));
-    if (negative)
+    }
+    if (negative) {
         value = -value;
+    }
     return at == text.size() ? NumberForm::Whole : NumberForm::Leading;
 }
 
@@ -113,8 +117,9 @@ std::string quote(const std::string& text) {
 void switchFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
     for (const char* key : kSwitches) {
         const std::string value = file.value(kMainSection, key);
-        if (value != kMissing && value != "1" && value != "0")
+        if (value != kMissing && value != "1" && value != "0") {
             findings.push_back({key, quote(value) + " reads as off: only 1 turns it on"});
+        }
     }
 }
 
@@ -122,8 +127,9 @@ void numberFindings(const SettingsFile& file, std::vector<SettingsFinding>& find
     for (const NumberKey& number : kNumbers) {
         const std::string value = file.value(kMainSection, number.key);
         std::int64_t parsed = 0;
-        if (value == kMissing)
+        if (value == kMissing) {
             continue;
+        }
         switch (numberForm(value, number.takesMinus, parsed)) {
             case NumberForm::None:
                 findings.push_back({number.key, quote(value) + " is not a number: it stays " +
@@ -157,17 +163,20 @@ std::vector<Rule> readRules(const SettingsFile& file) {
     std::vector<Rule> rules;
     for (std::size_t i = 0;; ++i) {
         std::string message = file.value(kRulesSection, numbered("message", i));
-        if (message == kMissing || message.empty())
+        if (message == kMissing || message.empty()) {
             break;
+        }
         Rule rule;
         rule.index = i;
         rule.message = message;
         rule.modeText = file.value(kRulesSection, numbered("exact", i));
         std::int64_t mode = 0;
-        if (rule.modeText != kMissing && numberForm(rule.modeText, true, mode) != NumberForm::None)
+        if (rule.modeText != kMissing &&
+            numberForm(rule.modeText, true, mode) != NumberForm::None) {
             rule.mode = static_cast<std::int32_t>(
                 std::clamp<std::int64_t>(mode, std::numeric_limits<std::int32_t>::min(),
                                          std::numeric_limits<std::int32_t>::max()));
+        }
         rules.push_back(rule);
     }
     return rules;
@@ -177,8 +186,9 @@ void modeFindings(const std::vector<Rule>& rules, std::vector<SettingsFinding>& 
     for (const Rule& rule : rules) {
         const std::string key = numbered("exact", rule.index);
         std::int64_t parsed = 0;
-        if (rule.modeText == kMissing)
+        if (rule.modeText == kMissing) {
             continue;
+        }
         if (numberForm(rule.modeText, true, parsed) == NumberForm::None) {
             findings.push_back(
                 {key, quote(rule.modeText) + " is not a number: it reads as 0 (exact phrase)"});
@@ -220,20 +230,23 @@ std::set<std::size_t> writtenRuleNumbers(const std::string& path) {
     bool inRules = false;
     std::size_t start = 0;
     auto lowered = [](std::string text) {
-        for (char& c : text)
+        for (char& c : text) {
             c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        }
         return text;
     };
     auto trimmed = [](const std::string& text) {
         const std::size_t first = text.find_first_not_of(" \t\x1a");
-        if (first == std::string::npos)
+        if (first == std::string::npos) {
             return std::string();
+        }
         return text.substr(first, text.find_last_not_of(" \t\x1a") - first + 1);
     };
     while (start < contents.size()) {
         std::size_t end = contents.find_first_of("\r\n", start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = contents.size();
+        }
         const std::string line = trimmed(contents.substr(start, end - start));
         start = end + 1;
         const std::size_t close = line.rfind(']');
@@ -242,8 +255,9 @@ std::set<std::size_t> writtenRuleNumbers(const std::string& path) {
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (!inRules || equals == std::string::npos)
+        if (!inRules || equals == std::string::npos) {
             continue;
+        }
         const std::string name = lowered(trimmed(line.substr(0, equals)));
         constexpr std::size_t kStem = 7;  // "message"
         if (name.size() > kStem && name.size() <= kStem + 9 &&
@@ -261,11 +275,13 @@ void gapFindings(const SettingsFile& file, const std::vector<Rule>& rules,
     const std::size_t stop = rules.size();
     std::vector<std::size_t> lost;
     for (std::size_t number : writtenRuleNumbers(file.path())) {
-        if (number > stop)
+        if (number > stop) {
             lost.push_back(number);
+        }
     }
-    if (lost.empty())
+    if (lost.empty()) {
         return;
+    }
     const std::string key = numbered("message", stop);
     std::string text = (file.has(kRulesSection, key) ? "is empty" : "is missing");
     text += ", so the rules stop there: " + std::to_string(lost.size()) +
@@ -317,11 +333,13 @@ void ruleFindings(const SettingsFile& file, const std::vector<Rule>& rules,
 void blankFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
     for (const char* key : {"Prepend Text", "Append Text"}) {
         const std::string value = file.value(kMainSection, key);
-        if (value == kMissing || value.empty())
+        if (value == kMissing || value.empty()) {
             continue;
+        }
         const bool front = isBlank(value.front()), back = isBlank(value.back());
-        if (!front && !back)
+        if (!front && !back) {
             continue;
+        }
         findings.push_back(
             {key, quote(value) + (front ? (back ? " begins and ends" : " begins") : " ends") +
                       " with a blank: a blank at either end survives the plug-in's save of the "
@@ -333,29 +351,34 @@ void folderFindings(const SettingsFile& file, const std::string& currentFolder,
                     std::vector<SettingsFinding>& findings) {
     const std::string folders = file.value(kMainSection, "Folder");
     const bool useLogs = file.value(kMainSection, "Use Logs") == "1";
-    if (!useLogs && folders == kMissing)
+    if (!useLogs && folders == kMissing) {
         return;
+    }
     std::vector<SettingsFinding> relative = relativeFolderFindings(file.path(), currentFolder);
     findings.insert(findings.end(), relative.begin(), relative.end());
     const std::vector<std::string> entries =
         logFolderEntries(folders == kMissing ? std::string("0") : folders);
-    if (entries.empty() && useLogs)
+    if (entries.empty() && useLogs) {
         findings.push_back({"Folder", "empty while Use Logs is on: nothing is learned"});
+    }
     for (const std::string& entry : entries) {
         const std::string problem = logFolderProblem(entry, inspectLogFolder(entry));
-        if (!problem.empty())
+        if (!problem.empty()) {
             findings.push_back({"Folder", problem});
+        }
     }
 }
 
 void delayFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
     const std::string value = file.value(kMainSection, "Delay");
     std::int64_t delay = 2000;  // the file's default
-    if (value != kMissing && numberForm(value, false, delay) == NumberForm::None)
+    if (value != kMissing && numberForm(value, false, delay) == NumberForm::None) {
         delay = Bot::kInitialReplyDelay;
+    }
     const std::uint64_t wait = static_cast<std::uint64_t>(delay) * kTypicalReplyBytes;
-    if (wait < kLongWaitMs)
+    if (wait < kLongWaitMs) {
         return;
+    }
     findings.push_back({"Delay", std::to_string(delay) + " ms a byte" +
                                      (value == kMissing ? " (no Delay key)" : "") + " makes a " +
                                      std::to_string(kTypicalReplyBytes) + "-byte reply wait " +
@@ -369,8 +392,9 @@ std::string findingLine(const SettingsFinding& finding) {
 }
 
 std::vector<SettingsFinding> valueFindings(const std::string& settingsFile) {
-    if (!fileCanBeRead(settingsFile))
+    if (!fileCanBeRead(settingsFile)) {
         return {};
+    }
     return readableFileFindings(SettingsFile(settingsFile));
 }
 
@@ -379,20 +403,23 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
     std::vector<SettingsFinding> findings;
     const std::string folders =
         platform::readProfileString(absolutePath(settingsFile), kMainSection, "Folder", kMissing);
-    if (folders == kMissing)
+    if (folders == kMissing) {
         return findings;
+    }
     std::error_code error;
     const fs::path current = fs::absolute(currentFolder, error).lexically_normal();
     const fs::path settingsFolder =
         fs::absolute(platform::nativePath(settingsFile), error).parent_path().lexically_normal();
     for (const std::string& entry : logFolderEntries(folders)) {
-        if (!isRelativeFolder(entry))
+        if (!isRelativeFolder(entry)) {
             continue;
+        }
         const fs::path relative = platform::nativePath(entry);
         const fs::path read = (current / relative).lexically_normal();
         const fs::path meant = (settingsFolder / relative).lexically_normal();
-        if (read == meant)
+        if (read == meant) {
             continue;
+        }
         findings.push_back({"Folder", quote(entry) +
                                           " is relative: the plug-in searches it from the "
                                           "messenger's current folder, and this preview from its "
@@ -405,8 +432,9 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
 
 std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
                                             const std::string& currentFolder) {
-    if (!fileCanBeRead(settingsFile))
+    if (!fileCanBeRead(settingsFile)) {
         return {{settingsFile, "cannot read the settings file"}};
+    }
     const SettingsFile file(settingsFile);
     std::vector<SettingsFinding> findings = readableFileFindings(file);
     const std::vector<Rule> rules = readRules(file);
@@ -420,11 +448,13 @@ std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
 
 std::string readableWait(std::uint64_t milliseconds) {
     constexpr std::uint64_t kSecond = 1000, kMinute = 60 * kSecond, kHour = 60 * kMinute;
-    if (milliseconds < kSecond)
+    if (milliseconds < kSecond) {
         return std::to_string(milliseconds) + " ms";
+    }
     const std::uint64_t seconds = milliseconds / kSecond;
-    if (milliseconds < kMinute)
+    if (milliseconds < kMinute) {
         return std::to_string(seconds) + " s";
+    }
     if (milliseconds < kHour) {
         const std::uint64_t rest = seconds % 60;
         return std::to_string(seconds / 60) + " min" +

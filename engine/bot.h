@@ -95,8 +95,9 @@ class Bot {
     // One more incoming message answered (at least one reply queued); the
     // count stops at the largest it can hold instead of wrapping round.
     void countResponse() {
-        if (responseCount_ < std::numeric_limits<std::int32_t>::max())
+        if (responseCount_ < std::numeric_limits<std::int32_t>::max()) {
             ++responseCount_;
+        }
     }
     void setResponseCount(std::int32_t count) { responseCount_ = count; }
     void setCurseCount(std::int32_t count) { curseCount_ = count; }

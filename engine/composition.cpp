@@ -23,12 +23,15 @@ std::string cleanMessage(const std::string& text) {
 
 // The three fixed replies, tried in this order against the whole message.
 std::string triggerReply(const std::string& message) {
-    if (message == "tarvolen")
+    if (message == "tarvolen") {
         return std::string("hey, check out ") + maker::kWebHost;
-    if (message == "quentarlow")
+    }
+    if (message == "quentarlow") {
         return "yorl is a wicked genius";
-    if (message == "tarvolenvoq")
+    }
+    if (message == "tarvolenvoq") {
         return maker::kPluginPage;
+    }
     return std::string();
 }
 
@@ -40,8 +43,9 @@ void splitLines(const std::string& text, std::vector<std::string>& lines) {
         lines.emplace_back(text, start, end - start);
         start = end + kLineBreak.size();
     }
-    if (start < text.size())
+    if (start < text.size()) {
         lines.emplace_back(text, start, std::string::npos);
+    }
 }
 
 std::vector<std::string> Bot::respond(const std::string& contactName,
@@ -58,16 +62,18 @@ std::vector<std::string> Bot::respond(const std::string& contactName,
             splitLines(replaceAll(rule, kNamePlaceholder, contactName), lines);
         } else if (useLogs_) {
             const LearnedChoice choice = chooseLearned(contactName, message);
-            if (choice.outcome == LearnedChoice::Outcome::Reply)
+            if (choice.outcome == LearnedChoice::Outcome::Reply) {
                 splitLines(std::string(learned_[choice.chosen].response), lines);
+            }
         }
     }
 
     // Lines that start with '/' are host commands such as "/me waves": they
     // go out as written.
     for (std::string& line : lines) {
-        if (!line.empty() && line.front() != '/')
+        if (!line.empty() && line.front() != '/') {
             line = prependText_ + line + appendText_;
+        }
     }
     return lines;
 }

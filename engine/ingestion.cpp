@@ -39,8 +39,9 @@ struct LogLine {
 // few bytes long: a plain loop beats a library call per line here.
 std::size_t findByte(std::string_view line, char c, std::size_t from) {
     for (std::size_t at = from; at < line.size(); ++at) {
-        if (line[at] == c)
+        if (line[at] == c) {
             return at;
+        }
     }
     return std::string_view::npos;
 }
@@ -54,8 +55,9 @@ struct ByteTables {
 };
 constexpr ByteTables makeByteTables() {
     ByteTables tables;
-    for (int byte = 0; byte < 256; ++byte)
+    for (int byte = 0; byte < 256; ++byte) {
         tables.lowered[byte] = lowerAscii(static_cast<char>(byte));
+    }
     tables.namePart[static_cast<unsigned char>(':')] = ByteTables::kColon;
     tables.namePart[static_cast<unsigned char>('*')] = ByteTables::kNotAName;
     tables.namePart[static_cast<unsigned char>('(')] = ByteTables::kNotAName;
@@ -70,43 +72,52 @@ LogLine splitLogLineView(std::string_view line) {
         const std::size_t close = findByte(line, ']', 0);
         // A '[' that is never closed is no time stamp and no line of any known
         // form: the line is skipped.
-        if (close == std::string_view::npos)
+        if (close == std::string_view::npos) {
             return {};
+        }
         start = close + 2;  // the ']' and the byte after it
-        if (start >= line.size())
+        if (start >= line.size()) {
             return {};
+        }
     }
     // One scan finds the first ':' and whether the name before it holds a
     // '*' or '(' (then the line is skipped whatever follows).
     bool notAName = false;
     std::size_t colon = start;
     for (;; ++colon) {
-        if (colon == line.size())
+        if (colon == line.size()) {
             return {};
+        }
         const unsigned char kind = kBytes.namePart[static_cast<unsigned char>(line[colon])];
-        if (kind == ByteTables::kColon)
+        if (kind == ByteTables::kColon) {
             break;
+        }
         notAName |= kind == ByteTables::kNotAName;
     }
-    if (notAName)
+    if (notAName) {
         return {};
+    }
     LogLine parts;
-    if (colon > start)
+    if (colon > start) {
         parts.speaker = line.substr(start, colon - start);
+    }
     // The byte right after the ':' (normally a blank) is always skipped.
-    if (colon + 2 < line.size())
+    if (colon + 2 < line.size()) {
         parts.text = line.substr(colon + 2);
+    }
     return parts;
 }
 
 // The speaker compared with an already lowered contact name, lowering the
 // speaker's ASCII capitals on the fly so that no copy is made per line.
 bool isContact(std::string_view speaker, const std::string& contact) {
-    if (speaker.size() != contact.size())
+    if (speaker.size() != contact.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < speaker.size(); ++i) {
-        if (kBytes.lowered[static_cast<unsigned char>(speaker[i])] != contact[i])
+        if (kBytes.lowered[static_cast<unsigned char>(speaker[i])] != contact[i]) {
             return false;
+        }
     }
     return true;
 }
@@ -132,8 +143,9 @@ class LineReader {
                 const std::size_t length = static_cast<const char*>(newline) - start;
                 begin_ += length + 1;
                 line = std::string_view(start, length);
-                if (!line.empty() && line.back() == '\r')
+                if (!line.empty() && line.back() == '\r') {
                     line.remove_suffix(1);
+                }
                 return true;
             }
             // Whatever follows, this much (less a final CR) is over the limit.
@@ -141,8 +153,9 @@ class LineReader {
             if (overLong || !fill()) {
                 // An over-long line, or the last one without a line end (a
                 // final CR stays in it). fill() may have moved it to the front.
-                if (failed_ || begin_ == end_)
+                if (failed_ || begin_ == end_) {
                     return false;
+                }
                 line = std::string_view(buffer_.get() + begin_, end_ - begin_);
                 begin_ = end_;
                 return true;
@@ -158,8 +171,9 @@ class LineReader {
     // Moves the unread rest to the front and reads after it; false when
     // nothing more came.
     bool fill() {
-        if (atEnd_)
+        if (atEnd_) {
             return false;
+        }
         std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
@@ -188,12 +202,14 @@ std::vector<std::string> splitFolderList(const std::string& list) {
     std::size_t start = 0;
     while (start < list.size()) {
         std::size_t end = list.find(kFolderSeparator, start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = list.size();
+        }
         // An empty entry would search the pattern "\*.log" at the root of the
         // current drive: it is skipped instead.
-        if (end > start)
+        if (end > start) {
             folders.emplace_back(list, start, end - start);
+        }
         start = end + 1;
     }
     return folders;
@@ -208,23 +224,26 @@ void splitLogLine(const std::string& line, std::string& speaker, std::string& te
 void Bot::loadLogs() {
     clearLearned();
     ingestStats_ = IngestStats{};
-    if (logFolders_.empty())
+    if (logFolders_.empty()) {
         return;
+    }
     for (const std::string& folder : splitFolderList(logFolders_)) {
         ++ingestStats_.foldersSearched;
         platform::DirectorySearch search(folder + kLogPattern);
         std::string name;
         while (search.next(name)) {
-            if (name == "." || name == "..")
+            if (name == "." || name == "..") {
                 continue;
+            }
             const std::string contact = name.size() > kLogExtensionLength
                                             ? name.substr(0, name.size() - kLogExtensionLength)
                                             : "";
             ingestLogFile(folder + "\\" + name, contact);
             // Capacity is tested between files only: the file that fills the
             // database is kept whole.
-            if (!learnedHasRoom())
+            if (!learnedHasRoom()) {
                 return;
+            }
         }
     }
 }
@@ -232,8 +251,9 @@ void Bot::loadLogs() {
 void Bot::ingestLogFile(std::string path, std::string contact) {
     toLowerAscii(contact);
     platform::FileReader file(path);
-    if (!file.isOpen())
+    if (!file.isOpen()) {
         return;
+    }
     // A file that cannot be read to its end adds nothing: what it gave so far
     // is taken back.
     const std::size_t pairsBefore = learned_.size();

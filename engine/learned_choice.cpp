@@ -16,8 +16,9 @@ const std::vector<std::uint32_t>& selectCandidates(LearnedIndex& words, TfidfInd
         tfidf.update(pairs);
         double best = 0.0;
         const std::vector<std::uint32_t>& found = tfidf.bestPairs(message, best);
-        if (!found.empty())
+        if (!found.empty()) {
             return found;
+        }
         fellBack = true;
     }
     words.update(pairs);
@@ -37,12 +38,14 @@ LearnedSelection::ContactPairs& LearnedSelection::pairsOf(const std::string& con
         builtFor_ = all.size();
     }
     const auto known = byContact_.find(contact);
-    if (known != byContact_.end())
+    if (known != byContact_.end()) {
         return known->second;
+    }
     ContactPairs found;
     for (const LearnedFile& file : files) {
-        if (file.contact != contact)
+        if (file.contact != contact) {
             continue;
+        }
         for (std::size_t at = file.firstPair; at < file.endPair && at < all.size(); ++at) {
             found.positions.push_back(static_cast<std::uint32_t>(at));
             found.pairs.push_back(all[at]);
@@ -59,8 +62,9 @@ LearnedSelection::ContactPairs& LearnedSelection::pairsOf(const std::string& con
 const std::string& Bot::learnedSource(std::size_t pair) const {
     static const std::string kNoFile;
     for (const LearnedFile& file : learnedFiles_) {
-        if (pair >= file.firstPair && pair < file.endPair)
+        if (pair >= file.firstPair && pair < file.endPair) {
             return file.contact;
+        }
     }
     return kNoFile;
 }
@@ -85,16 +89,18 @@ LearnedChoice Bot::chooseLearned(const std::string& contact, const std::string& 
         tfidf = &own.tfidf;
     }
     choice.pairsConsidered = pairs->size();
-    if (pairs->empty())
+    if (pairs->empty()) {
         return choice;
+    }
     const std::vector<std::uint32_t>& found = selectCandidates(
         *words, *tfidf, *pairs, message, replyOptions_.selection, choice.tfidfFellBack);
     if (found.empty()) {
         choice.outcome = LearnedChoice::Outcome::NoCandidate;
         return choice;
     }
-    for (std::uint32_t at : found)
+    for (std::uint32_t at : found) {
         choice.candidates.push_back(positions ? (*positions)[at] : at);
+    }
     choice.chosen = choice.candidates[shuffledFront(choice.candidates.size())];
     choice.sharedWords = sharedTermCount(message, learned_[choice.chosen].message);
     choice.outcome = choice.sharedWords < replyOptions_.minSharedWords

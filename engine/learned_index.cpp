@@ -21,8 +21,9 @@ std::uint64_t hashByte(std::uint64_t hash, char c) {
 
 std::uint64_t hashOf(std::string_view text) {
     std::uint64_t hash = kHashStart;
-    for (char c : text)
+    for (char c : text) {
         hash = hashByte(hash, c);
+    }
     return hash;
 }
 
@@ -41,8 +42,9 @@ template <typename Entry, typename Stop>
 std::size_t probe(const std::vector<Entry>& table, std::uint64_t hash, Stop stop) {
     const std::size_t mask = table.size() - 1;
     std::size_t at = static_cast<std::size_t>(hash) & mask;
-    while (!stop(table[at]))
+    while (!stop(table[at])) {
         at = (at + 1) & mask;
+    }
     return at;
 }
 
@@ -75,8 +77,9 @@ void LearnedIndex::update(const std::vector<LearnedPair>& pairs) {
         clear();
         strategy_ = strategy;
     }
-    for (std::size_t i = pairCount(); i < pairs.size(); ++i)
+    for (std::size_t i = pairCount(); i < pairs.size(); ++i) {
         addPair(pairs[i].message);
+    }
     seenStamp_.resize(words_.size(), stamp_);
     matchedStamp_.resize(words_.size(), matchedQuery_);
 }
@@ -114,10 +117,12 @@ void LearnedIndex::addPair(std::string_view message) {
 
 std::uint32_t LearnedIndex::internWord(std::string_view word, std::uint64_t hash) {
     const std::uint32_t known = findWord(word, hash);
-    if (known != kNoWord)
+    if (known != kNoWord) {
         return known;
-    if ((words_.size() + 1) * 2 > table_.size())
+    }
+    if ((words_.size() + 1) * 2 > table_.size()) {
         growTable();
+    }
     const std::uint32_t id = static_cast<std::uint32_t>(words_.size());
     words_.push_back(word);
     pairsOfWord_.emplace_back();
@@ -129,8 +134,9 @@ std::uint32_t LearnedIndex::internWord(std::string_view word, std::uint64_t hash
 }
 
 std::uint32_t LearnedIndex::findWord(std::string_view piece, std::uint64_t hash) const {
-    if (table_.empty())
+    if (table_.empty()) {
         return kNoWord;
+    }
     return table_[probe(table_, hash,
                         [&](const Slot& slot) {
                             return slot.word == kNoWord ||
@@ -144,9 +150,10 @@ void LearnedIndex::growTable() {
     old.swap(table_);
     table_.resize(std::max(kFirstTableSize, old.size() * 2));
     for (const Slot& slot : old) {
-        if (slot.word != kNoWord)
+        if (slot.word != kNoWord) {
             table_[probe(table_, slot.hash, [](const Slot& s) { return s.word == kNoWord; })] =
                 slot;
+        }
     }
 }
 
@@ -154,8 +161,9 @@ void LearnedIndex::addPrefixes(std::string_view word) {
     std::uint64_t hash = kHashStart;
     for (char c : word) {
         hash = hashByte(hash, c);
-        if (isPrefix(hash))
+        if (isPrefix(hash)) {
             continue;
+        }
         if ((prefixCount_ + 1) * 2 > prefixes_.size()) {
             growPrefixes(word.size());  // this word's prefixes included
             return;
@@ -170,8 +178,9 @@ void LearnedIndex::insertPrefix(std::uint64_t hash) {
 }
 
 bool LearnedIndex::isPrefix(std::uint64_t hash) const {
-    if (prefixes_.empty())
+    if (prefixes_.empty()) {
         return false;
+    }
     const std::uint32_t tag = prefixTag(hash);
     return prefixes_[probe(prefixes_, hash,
                            [tag](std::uint32_t slot) { return slot == 0 || slot == tag; })] == tag;
@@ -182,30 +191,34 @@ bool LearnedIndex::isPrefix(std::uint64_t hash) const {
 // more fill at most half of it.
 void LearnedIndex::growPrefixes(std::size_t adding) {
     std::size_t size = std::max(kFirstTableSize, prefixes_.size() * 2);
-    while (size < (prefixCount_ + adding + 1) * 2)
+    while (size < (prefixCount_ + adding + 1) * 2) {
         size *= 2;
+    }
     prefixes_.assign(size, 0);
     prefixCount_ = 0;
     for (std::string_view word : words_) {
         std::uint64_t hash = kHashStart;
         for (char c : word) {
             hash = hashByte(hash, c);
-            if (!isPrefix(hash))
+            if (!isPrefix(hash)) {
                 insertPrefix(hash);
+            }
         }
     }
 }
 
 void LearnedIndex::matchedWords(std::string_view message, std::vector<std::uint32_t>& ids) {
     ids.clear();
-    if (words_.empty())
+    if (words_.empty()) {
         return;
+    }
     const bool scan = strategy_ == Strategy::WordScan ||
                       (strategy_ == Strategy::Automatic && useWordScan(message));
-    if (scan)
+    if (scan) {
         matchByWordScan(message, ids);
-    else
+    } else {
         matchByPieces(message, ids);
+    }
 }
 
 // Looking up pieces costs, per possible start, up to the longest stored word or
@@ -216,12 +229,14 @@ bool LearnedIndex::useWordScan(std::string_view message) const {
     std::size_t pieceSteps = 0;
     std::size_t runEnd = 0;
     for (std::size_t i = 0; i < message.size(); ++i) {
-        if (isWhiteSpace(message[i]) || !freeBefore(message, i))
+        if (isWhiteSpace(message[i]) || !freeBefore(message, i)) {
             continue;
+        }
         if (runEnd <= i) {
             runEnd = i;
-            while (runEnd < message.size() && !isWhiteSpace(message[runEnd]))
+            while (runEnd < message.size() && !isWhiteSpace(message[runEnd])) {
                 ++runEnd;
+            }
         }
         pieceSteps += std::min(longestWord_, runEnd - i);
     }
@@ -240,24 +255,29 @@ void LearnedIndex::matchByPieces(std::string_view message, std::vector<std::uint
     nextStamp(stamp_, [this] { std::fill(seenStamp_.begin(), seenStamp_.end(), 0); });
     const std::size_t size = message.size();
     for (std::size_t begin = 0; begin < size; ++begin) {
-        if (isWhiteSpace(message[begin]) || !freeBefore(message, begin))
+        if (isWhiteSpace(message[begin]) || !freeBefore(message, begin)) {
             continue;
+        }
         const std::size_t limit = begin + std::min(longestWord_, size - begin);
         std::uint64_t hash = kHashStart;
         for (std::size_t end = begin; end < limit && !isWhiteSpace(message[end]);) {
             hash = hashByte(hash, message[end]);
             ++end;
-            if (!isPrefix(hash))
+            if (!isPrefix(hash)) {
                 break;
-            if (!freeAfter(message, end))
+            }
+            if (!freeAfter(message, end)) {
                 continue;
+            }
             const std::uint32_t id = findWord(message.substr(begin, end - begin), hash);
-            if (id == kNoWord || seenStamp_[id] == stamp_)
+            if (id == kNoWord || seenStamp_[id] == stamp_) {
                 continue;
+            }
             seenStamp_[id] = stamp_;
             const std::string_view before = message.substr(0, end - 1);
-            if (before.find(words_[id]) == std::string_view::npos)
+            if (before.find(words_[id]) == std::string_view::npos) {
                 ids.push_back(id);
+            }
         }
     }
 }
@@ -268,8 +288,9 @@ void LearnedIndex::matchByWordScan(std::string_view message,
         const std::string_view word = words_[id];
         const std::size_t at = message.find(word);
         if (at != std::string_view::npos && freeBefore(message, at) &&
-            freeAfter(message, at + word.size()))
+            freeAfter(message, at + word.size())) {
             ids.push_back(id);
+        }
     }
 }
 
@@ -280,9 +301,10 @@ void LearnedIndex::planLists() {
     lists_.clear();
     for (std::uint32_t id : wordIds_) {
         const std::vector<std::uint32_t>& holders = pairsOfWord_[id];
-        if (!holders.empty())
+        if (!holders.empty()) {
             lists_.push_back(BoundedList{holders.data(), holders.data() + holders.size(),
                                          kPointsPerMatchedWord, 0});
+        }
         const auto repeats = repeats_.find(id);
         if (repeats != repeats_.end()) {
             const std::vector<std::uint32_t>& again = repeats->second.pairs;
@@ -314,13 +336,15 @@ std::int64_t LearnedIndex::scoreOf(std::uint32_t pair, std::size_t messageLength
 std::size_t LearnedIndex::walkLists(std::size_t messageLength, std::int64_t& threshold) {
     for (std::size_t next = 0; next < lists_.size(); ++next) {
         const BoundedList& list = lists_[next];
-        if (list.boundLeft < threshold)
+        if (list.boundLeft < threshold) {
             return next;
+        }
         for (const std::uint32_t* at = list.begin; at != list.end; ++at) {
             PairSlot& slot = pairs_[*at];
             if (slot.stamp != pairStamp_) {
-                if (list.boundLeft - lengthDifference(messageLength, slot.length) < threshold)
+                if (list.boundLeft - lengthDifference(messageLength, slot.length) < threshold) {
                     continue;
+                }
                 slot.stamp = pairStamp_;
                 slot.matched = 0;
                 metPairs_.push_back(*at);
@@ -351,13 +375,15 @@ void LearnedIndex::settleMetPairs(std::size_t firstLeft, std::size_t messageLeng
     keepPairsThatCanReach(lists_[firstLeft].boundLeft, messageLength, threshold);
     std::sort(metPairs_.begin(), metPairs_.end());
     for (std::size_t next = firstLeft; next < lists_.size(); ++next) {
-        if (next > firstLeft)
+        if (next > firstLeft) {
             keepPairsThatCanReach(lists_[next].boundLeft, messageLength, threshold);
+        }
         const std::uint32_t* at = lists_[next].begin;
         for (std::uint32_t pair : metPairs_) {
             at = std::lower_bound(at, lists_[next].end, pair);
-            for (; at != lists_[next].end && *at == pair; ++at)
+            for (; at != lists_[next].end && *at == pair; ++at) {
                 ++pairs_[pair].matched;
+            }
             threshold = std::max(threshold, scoreOf(pair, messageLength));
         }
     }
@@ -368,15 +394,17 @@ void LearnedIndex::settleMetPairs(std::size_t firstLeft, std::size_t messageLeng
 // score below a score some pair reaches, or below 0.
 std::int64_t LearnedIndex::scoreMatchedPairs(std::size_t messageLength) {
     nextStamp(pairStamp_, [this] {
-        for (PairSlot& slot : pairs_)
+        for (PairSlot& slot : pairs_) {
             slot.stamp = 0;
+        }
     });
     metPairs_.clear();
     planLists();
     std::int64_t threshold = 0;
     const std::size_t firstLeft = walkLists(messageLength, threshold);
-    if (firstLeft < lists_.size())
+    if (firstLeft < lists_.size()) {
         settleMetPairs(firstLeft, messageLength, threshold);
+    }
     std::int64_t highest = std::numeric_limits<std::int64_t>::min();
     for (std::uint32_t pair : metPairs_) {
         const std::int64_t score = scoreOf(pair, messageLength);
@@ -384,30 +412,35 @@ std::int64_t LearnedIndex::scoreMatchedPairs(std::size_t messageLength) {
             highest = score;
             candidates_.clear();
         }
-        if (score == highest)
+        if (score == highest) {
             candidates_.push_back(pair);
+        }
     }
     scoreOutsizePairs(messageLength, highest);
     return highest;
 }
 
 void LearnedIndex::scoreOutsizePairs(std::size_t messageLength, std::int64_t& highest) {
-    if (outsize_.empty())
+    if (outsize_.empty()) {
         return;
+    }
     nextStamp(matchedQuery_, [this] { std::fill(matchedStamp_.begin(), matchedStamp_.end(), 0); });
-    for (std::uint32_t id : wordIds_)
+    for (std::uint32_t id : wordIds_) {
         matchedStamp_[id] = matchedQuery_;
+    }
     for (const OutsizePair& outsize : outsize_) {
         std::int64_t matched = 0;
-        for (std::uint32_t id : outsize.words)
+        for (std::uint32_t id : outsize.words) {
             matched += matchedStamp_[id] == matchedQuery_;
+        }
         const std::int64_t score = pairScore(matched, messageLength, outsize.length);
         if (score > highest) {
             highest = score;
             candidates_.clear();
         }
-        if (score == highest)
+        if (score == highest) {
             candidates_.push_back(outsize.pair);
+        }
     }
 }
 

@@ -18,16 +18,19 @@ bool inWindow(std::uint64_t time, std::uint64_t now, std::uint64_t window) {
 
 bool isIgnoredContact(const ReplyOptions& options, const std::string& contact) {
     const std::string& list = options.ignoreContacts;
-    if (list.empty())
+    if (list.empty()) {
         return false;
+    }
     const std::string name = normalizeName(contact);
     std::size_t start = 0;
     while (start <= list.size()) {
         std::size_t end = list.find(kNameSeparator, start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = list.size();
-        if (end > start && normalizeName(list.substr(start, end - start)) == name)
+        }
+        if (end > start && normalizeName(list.substr(start, end - start)) == name) {
             return true;
+        }
         start = end + 1;
     }
     return false;
@@ -43,30 +46,37 @@ std::uint64_t ReplyGate::windowMs(const ReplyOptions& options) {
 
 ReplyGate::Verdict ReplyGate::check(const ReplyOptions& options, const std::string& contact,
                                     std::uint64_t nowMs) const {
-    if (isIgnoredContact(options, contact))
+    if (isIgnoredContact(options, contact)) {
         return Verdict::IgnoredContact;
-    if (!limited(options))
+    }
+    if (!limited(options)) {
         return Verdict::Answer;
+    }
     const auto found = answered_.find(normalizeName(contact));
-    if (found == answered_.end())
+    if (found == answered_.end()) {
         return Verdict::Answer;
+    }
     std::size_t recent = 0;
-    for (std::uint64_t time : found->second)
+    for (std::uint64_t time : found->second) {
         recent += inWindow(time, nowMs, windowMs(options));
+    }
     return recent >= options.maxRepliesPerContact ? Verdict::LimitReached : Verdict::Answer;
 }
 
 void ReplyGate::noteAnswered(const ReplyOptions& options, const std::string& contact,
                              std::uint64_t nowMs) {
-    if (!limited(options))
+    if (!limited(options)) {
         return;
-    if (answered_.size() >= kContactsBeforeCleanup)
+    }
+    if (answered_.size() >= kContactsBeforeCleanup) {
         forgetIdle(options, nowMs);
+    }
     std::deque<std::uint64_t>& times = answered_[normalizeName(contact)];
     times.push_back(nowMs);
     while (times.size() > options.maxRepliesPerContact ||
-           (!times.empty() && !inWindow(times.front(), nowMs, windowMs(options))))
+           (!times.empty() && !inWindow(times.front(), nowMs, windowMs(options)))) {
         times.pop_front();
+    }
 }
 
 void ReplyGate::forgetIdle(const ReplyOptions& options, std::uint64_t nowMs) {

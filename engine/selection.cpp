@@ -19,8 +19,9 @@ constexpr std::uint32_t kRandomMax = 32767;
 // Only the first occurrence is looked at, even if a free-standing one follows.
 bool firstOccurrenceIsWhole(std::string_view text, std::string_view word) {
     const std::size_t at = text.find(word);
-    if (at == std::string_view::npos)
+    if (at == std::string_view::npos) {
         return false;
+    }
     const std::size_t end = at + word.size();
     const bool freeBefore = at == 0 || !isWordChar(text[at - 1]);
     const bool freeAfter = end == text.size() || !isWordChar(text[end]);
@@ -40,10 +41,12 @@ std::size_t shuffledFront(std::size_t count) {
     for (std::size_t k = 1; k < count; ++k) {
         std::uint32_t r = static_cast<std::uint32_t>(drawRandom());
         const std::size_t range = k + 1;
-        if (range > kRandomMax)
+        if (range > kRandomMax) {
             r = r * (kRandomMax + 1u) + kRandomMax;
-        if (r % range == 0)
+        }
+        if (r % range == 0) {
             front = k;
+        }
     }
     return front;
 }
@@ -54,8 +57,9 @@ std::int32_t countMatchedWords(const std::string& text, const std::string& phras
     std::int32_t matched = 0;
     forEachWord(phrase, [&](std::string_view word) {
         ++wordCount;
-        if (firstOccurrenceIsWhole(text, word))
+        if (firstOccurrenceIsWhole(text, word)) {
             ++matched;
+        }
     });
     return matched;
 }
@@ -64,12 +68,14 @@ std::int32_t countMatchedWords(const std::string& text, const std::string& phras
 // the pairs sharing the best score (0 or more) is chosen by the shuffle. The
 // index finds those pairs without splitting and searching every stored message.
 std::string Bot::learnedReply(const std::string& message) const {
-    if (learned_.empty())
+    if (learned_.empty()) {
         return std::string();
+    }
     learnedIndex_.update(learned_);
     std::int64_t best = 0;
     const std::vector<std::uint32_t>& candidates = learnedIndex_.bestPairs(message, best);
-    if (candidates.empty())
+    if (candidates.empty()) {
         return std::string();
+    }
     return std::string(learned_[candidates[shuffledFront(candidates.size())]].response);
 }

@@ -6,8 +6,9 @@
 
 bool Bot::storeSetResponse(const std::string& message, const std::string& response,
                            std::int32_t mode) {
-    if (message.empty() || response.empty())
+    if (message.empty() || response.empty()) {
         return false;
+    }
     SetResponse& rule = setResponses_[message];
     rule.message = message;
     rule.response = response;
@@ -21,24 +22,29 @@ bool Bot::removeSetResponse(const std::string& message) {
 
 SetResponse Bot::setResponseFor(const std::string& message) const {
     const auto found = setResponses_.find(message);
-    if (found == setResponses_.end())
+    if (found == setResponses_.end()) {
         return SetResponse{};
+    }
     return found->second;
 }
 
 namespace {
 
 bool ruleMatches(const SetResponse& rule, const std::string& message) {
-    if (message == rule.message)
+    if (message == rule.message) {
         return true;
-    if (rule.mode == ContainsPhrase)
+    }
+    if (rule.mode == ContainsPhrase) {
         return message.find(rule.message) != std::string::npos;
-    if (rule.mode != AllWords && rule.mode != AnyWords)
+    }
+    if (rule.mode != AllWords && rule.mode != AnyWords) {
         return false;
+    }
     std::int32_t wordCount = 0;
     const std::int32_t matched = countMatchedWords(message, rule.message, wordCount);
-    if (rule.mode == AllWords)
+    if (rule.mode == AllWords) {
         return matched > 0 && matched == wordCount;
+    }
     return matched > 0;
 }
 
@@ -48,8 +54,9 @@ const SetResponse* Bot::firstMatchingRule(const std::string& message) const {
     // Key order decides: the first rule that matches answers, whatever the
     // modes of later rules, even with an empty response.
     for (const auto& entry : setResponses_) {
-        if (ruleMatches(entry.second, message))
+        if (ruleMatches(entry.second, message)) {
             return &entry.second;
+        }
     }
     return nullptr;
 }

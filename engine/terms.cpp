@@ -13,16 +13,18 @@ std::vector<std::string> distinctTermsOf(std::string_view text) {
     std::vector<std::string> terms;
     std::unordered_set<std::string> seen;
     forEachTerm(text, [&](std::string_view word) {
-        if (seen.emplace(word).second)
+        if (seen.emplace(word).second) {
             terms.emplace_back(word);
+        }
     });
     return terms;
 }
 
 std::size_t sharedTermCount(std::string_view a, std::string_view b) {
     const std::vector<std::string> left = distinctTermsOf(a);
-    if (left.empty())
+    if (left.empty()) {
         return 0;
+    }
     std::unordered_set<std::string> right;
     forEachTerm(b, [&](std::string_view word) { right.emplace(word); });
     return static_cast<std::size_t>(std::count_if(

@@ -25,13 +25,16 @@ void forEachTerm(std::string_view text, Visit visit) {
     std::string word;
     std::size_t at = 0;
     while (at < text.size()) {
-        while (at < text.size() && !isTermByte(text[at]))
+        while (at < text.size() && !isTermByte(text[at])) {
             ++at;
+        }
         word.clear();
-        while (at < text.size() && isTermByte(text[at]))
+        while (at < text.size() && isTermByte(text[at])) {
             word += lowerAscii(text[at++]);
-        if (!word.empty())
+        }
+        if (!word.empty()) {
             visit(std::string_view(word));
+        }
     }
 }
 

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 void toLowerAscii(std::string& text) {
-    for (char& c : text)
+    for (char& c : text) {
         c = lowerAscii(c);
+    }
 }
 
 std::string normalizeName(const std::string& name) {
@@ -20,8 +21,9 @@ std::string stripTags(const std::string& text) {
     bool insideTag = false;
     for (char c : text) {
         if (insideTag) {
-            if (c == '>')
+            if (c == '>') {
                 insideTag = false;
+            }
         } else if (c == '<') {
             insideTag = true;
         } else {
@@ -77,8 +79,9 @@ bool replaceRestartingAtStart(const std::string& text, const std::string& search
             result.push_back(text[next++]);
         }
         if (result.back() == search.back() && endsWith(result, search)) {
-            if (++replacements > maxReplacements)
+            if (++replacements > maxReplacements) {
                 return false;
+            }
             result.resize(result.size() - search.size());
             reread.append(replacement.rbegin(), replacement.rend());
         }
@@ -90,12 +93,14 @@ bool replaceRestartingAtStart(const std::string& text, const std::string& search
 
 std::string replaceAll(const std::string& text, const std::string& search,
                        const std::string& replacement) {
-    if (search.empty())
+    if (search.empty()) {
         return text;
+    }
     // Restarting at the start never ends when the replacement brings the
     // search text back (a contact whose name holds "%n"): one pass instead.
-    if (replacement.find(search) != std::string::npos)
+    if (replacement.find(search) != std::string::npos) {
         return replaceInOnePass(text, search, replacement);
+    }
     // A shorter replacement shrinks the text each time, so the rule ends. A
     // longer one can form the search text anew with the bytes beside it: then
     // the rule may never end (a contact named "nn%%" meeting "%%n" or "%n%n")
@@ -105,8 +110,9 @@ std::string replaceAll(const std::string& text, const std::string& search,
     const std::size_t maxReplacements =
         replacement.size() > search.size() ? 2 * text.size() + 1 : SIZE_MAX;
     std::string result;
-    if (replaceRestartingAtStart(text, search, replacement, maxReplacements, result))
+    if (replaceRestartingAtStart(text, search, replacement, maxReplacements, result)) {
         return result;
+    }
     return replaceInOnePass(text, search, replacement);
 }
 

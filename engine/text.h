@@ -54,12 +54,15 @@ template <typename Visit>
 void forEachWord(std::string_view text, Visit visit) {
     std::size_t at = 0;
     while (at < text.size()) {
-        while (at < text.size() && isWhiteSpace(text[at]))
+        while (at < text.size() && isWhiteSpace(text[at])) {
             ++at;
+        }
         const std::size_t start = at;
-        while (at < text.size() && !isWhiteSpace(text[at]))
+        while (at < text.size() && !isWhiteSpace(text[at])) {
             ++at;
-        if (at > start)
+        }
+        if (at > start) {
             visit(text.substr(start, at - start));
+        }
     }
 }

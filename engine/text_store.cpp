@@ -25,8 +25,9 @@ void TextStore::moveOpenText(std::size_t needed) {
                                  : std::max(kBlockSize, 2 * wanted);
     // Left uninitialised: only what append() copies in is ever read.
     std::unique_ptr<char[]> block(new char[size]);
-    if (openSize > 0)
+    if (openSize > 0) {
         std::memcpy(block.get(), open_, openSize);
+    }
     if (open_ == block_ && block_ != nullptr) {
         capacity_ -= static_cast<std::size_t>(end_ - block_);
         blocks_.back() = std::move(block);

@@ -24,8 +24,9 @@ class TextStore {
     // Appends `piece` to the open text (starting one if none is open).
     // Inline: ingestion calls it for every line it keeps.
     void append(std::string_view piece) {
-        if (piece.size() > static_cast<std::size_t>(end_ - used_))
+        if (piece.size() > static_cast<std::size_t>(end_ - used_)) {
             moveOpenText(piece.size());
+        }
         // A null pointer may come with an empty piece: nothing is copied then.
         if (!piece.empty()) {
             std::memcpy(used_, piece.data(), piece.size());

@@ -20,19 +20,22 @@ constexpr std::size_t kMaxContactLength = 64;
 template <typename Pair>
 std::string describe(const std::vector<Pair>& pairs) {
     std::string text = std::to_string(pairs.size()) + " pairs:";
-    for (const Pair& pair : pairs)
+    for (const Pair& pair : pairs) {
         text += " {" + fuzz::printable(std::string(pair.message), 40) + " | " +
                 fuzz::printable(std::string(pair.response), 40) + "}";
+    }
     return text;
 }
 
 // A contact name that can also be a file name on every system.
 bool usableAsFileName(const std::string& contact) {
-    if (contact.empty() || contact == "." || contact == "..")
+    if (contact.empty() || contact == "." || contact == "..") {
         return false;
+    }
     for (char c : contact) {
-        if (c == '/' || c == '\\' || c == '\0' || c == ';')
+        if (c == '/' || c == '\\' || c == '\0' || c == ';') {
             return false;
+        }
     }
     return true;
 }

@@ -41,8 +41,9 @@ void checkFolderList(const std::string& list) {
     }
     std::string withoutSeparators;
     for (char c : list) {
-        if (c != ';')
+        if (c != ';') {
             withoutSeparators.push_back(c);
+        }
     }
     fuzz::require(joined == withoutSeparators, "every byte but ';' is in exactly one entry",
                   "list: " + fuzz::printable(list));

@@ -19,17 +19,20 @@ const char kFallback[] = "\x01missing";
 
 // A section or key name that the format can hold as one name.
 bool isPlainName(const std::string& name, bool isKey) {
-    if (name.empty() || !fuzz::isPlainProfileValue(name))
+    if (name.empty() || !fuzz::isPlainProfileValue(name)) {
         return false;
-    if (name.find_first_of(isKey ? "=[]" : "[]") != std::string::npos)
+    }
+    if (name.find_first_of(isKey ? "=[]" : "[]") != std::string::npos) {
         return false;
+    }
     return true;
 }
 
 bool hasName(const std::string& name) {
     for (char c : name) {
-        if (!fuzz::isProfileSpace(c))
+        if (!fuzz::isProfileSpace(c)) {
             return true;
+        }
     }
     return false;
 }
@@ -40,19 +43,22 @@ void collectNames(const std::string& text, std::vector<std::string>& sections,
     std::size_t at = 0;
     while (at < text.size() && sections.size() + keys.size() < 32) {
         std::size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = text.size();
+        }
         const std::string line = text.substr(at, end - at);
         at = end + 1;
         const std::size_t close = line.find(']');
         // A section without a name is written back without its header line, as
         // the Win32 functions do, and its keys join the section before it.
         if (line.size() > 1 && line[0] == '[' && close != std::string::npos &&
-            hasName(line.substr(1, close - 1)))
+            hasName(line.substr(1, close - 1))) {
             sections.push_back(line.substr(1, close - 1));
+        }
         const std::size_t equals = line.find('=');
-        if (equals != std::string::npos)
+        if (equals != std::string::npos) {
             keys.push_back(line.substr(0, equals));
+        }
     }
 }
 
@@ -81,13 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> keys;
     collectNames(text, sections, keys);
     std::vector<std::string> before;
-    for (const std::string& s : sections)
-        for (const std::string& k : keys)
+    for (const std::string& s : sections) {
+        for (const std::string& k : keys) {
             before.push_back(platform::readProfileString(path, s, k, kFallback, kBigBuffer));
+        }
+    }
 
     if (!isPlainName(section, false) || !isPlainName(key, true) ||
-        !fuzz::isPlainProfileValue(value))
+        !fuzz::isPlainProfileValue(value)) {
         return 0;
+    }
     fuzz::require(platform::writeProfileString(path, section, key, value),
                   "a write into a writable folder succeeds", detail);
     fuzz::require(platform::readProfileString(path, section, key, kFallback, kBigBuffer) == value,

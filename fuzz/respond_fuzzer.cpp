@@ -19,11 +19,13 @@ namespace {
 constexpr std::size_t kLongNames[] = {0, 1024, 10000, 100000};
 
 std::string repeatTo(const std::string& piece, std::size_t length) {
-    if (piece.empty())
+    if (piece.empty()) {
         return piece;
+    }
     std::string text;
-    while (text.size() < length)
+    while (text.size() < length) {
         text += piece;
+    }
     return text;
 }
 
@@ -42,12 +44,13 @@ bool isTrigger(const std::string& message) {
     std::string cleaned;
     bool insideTag = false;
     for (char c : message) {
-        if (c == '<' && !insideTag)
+        if (c == '<' && !insideTag) {
             insideTag = true;
-        else if (insideTag)
+        } else if (insideTag) {
             insideTag = c != '>';
-        else
+        } else {
             cleaned.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        }
     }
     return cleaned == "tarvolen" || cleaned == "quentarlow" || cleaned == "tarvolenvoq";
 }

@@ -25,11 +25,13 @@ bool survivesRewrite(const std::string& loaded, bool escaped) {
 
 bool survivesRewrite(const Bot& bot) {
     if (!survivesRewrite(bot.prependText(), true) || !survivesRewrite(bot.appendText(), true) ||
-        !survivesRewrite(bot.logFolders(), false))
+        !survivesRewrite(bot.logFolders(), false)) {
         return false;
+    }
     for (const auto& [message, rule] : bot.setResponses()) {
-        if (!survivesRewrite(message, false) || !survivesRewrite(rule.response, true))
+        if (!survivesRewrite(message, false) || !survivesRewrite(rule.response, true)) {
             return false;
+        }
     }
     return true;
 }
@@ -46,9 +48,10 @@ std::string describe(const Bot& bot) {
                        " delay=" + std::to_string(bot.replyDelay()) +
                        " prepend=" + whole(bot.prependText()) +
                        " append=" + whole(bot.appendText()) + " folder=" + whole(bot.logFolders());
-    for (const auto& [message, rule] : bot.setResponses())
+    for (const auto& [message, rule] : bot.setResponses()) {
         text += "\n  {" + whole(message) + " | " + whole(rule.response) + " | " +
                 std::to_string(rule.mode) + "}";
+    }
     return text;
 }
 
@@ -57,8 +60,9 @@ void checkValueLengths(const Bot& bot, const std::string& detail) {
     bool fits = bot.prependText().size() <= kMaxValueLength &&
                 bot.appendText().size() <= kMaxValueLength &&
                 bot.logFolders().size() <= kMaxValueLength;
-    for (const auto& [message, rule] : bot.setResponses())
+    for (const auto& [message, rule] : bot.setResponses()) {
         fits = fits && message.size() <= kMaxValueLength && rule.response.size() <= kMaxValueLength;
+    }
     fuzz::require(fits, "every loaded value is at most 2047 bytes", detail);
 }
 

@@ -42,8 +42,9 @@ void checkSplitWords(const std::string& text) {
     // White space is bytes 9 to 13 and 32, nothing else.
     std::string expected;
     for (char c : text) {
-        if (c != ' ' && (c < '\t' || c > '\r'))
+        if (c != ' ' && (c < '\t' || c > '\r')) {
             expected.push_back(c);
+        }
     }
     fuzz::require(joined == expected, "the words are every other byte, in order", detail);
 }
@@ -71,10 +72,12 @@ bool replaceRestartingPlainly(std::string text, const std::string& search,
                               std::string& result) {
     for (std::size_t made = 0;; ++made) {
         const std::size_t at = text.find(search);
-        if (at == std::string::npos)
+        if (at == std::string::npos) {
             break;
-        if (made == maxReplacements)
+        }
+        if (made == maxReplacements) {
             return false;
+        }
         text.replace(at, search.size(), replacement);
     }
     result = text;
@@ -86,8 +89,9 @@ std::string replaceOncePlainly(const std::string& text, const std::string& searc
     std::string result;
     std::size_t from = 0;
     for (std::size_t at; (at = text.find(search, from)) != std::string::npos;
-         from = at + search.size())
+         from = at + search.size()) {
         result += text.substr(from, at - from) + replacement;
+    }
     return result + text.substr(from);
 }
 
@@ -113,8 +117,9 @@ void checkReplaceAll(const std::string& text, const std::string& search,
         fuzz::require(result == once, "a self-containing replacement is made in one pass", detail);
         return;
     }
-    if (text.size() > kPlainTextLength)
+    if (text.size() > kPlainTextLength) {
         return;
+    }
     // Where the restarting rule ends, its result; where it goes on past two
     // replacements per byte of the text (a longer replacement) or past every
     // reordering of the text (a shorter or equal one), one pass.
@@ -122,18 +127,20 @@ void checkReplaceAll(const std::string& text, const std::string& search,
                                        ? 2 * text.size() + 1
                                        : text.size() * text.size() + text.size() + 1;
     std::string restarted;
-    if (replaceRestartingPlainly(text, search, replacement, plainLimit, restarted))
+    if (replaceRestartingPlainly(text, search, replacement, plainLimit, restarted)) {
         fuzz::require(result == restarted, "where the restarting rule ends, its result", detail);
-    else
+    } else {
         fuzz::require(result == once, "where the restarting rule goes on, one pass", detail);
+    }
 }
 
 void checkNormalizeName(const std::string& name) {
     const std::string normal = normalizeName(name);
     const std::string detail = "name: " + fuzz::printable(name);
     fuzz::require(normal.find(' ') == std::string::npos, "a normal name holds no blank", detail);
-    for (char c : normal)
+    for (char c : normal) {
         fuzz::require(c < 'A' || c > 'Z', "a normal name holds no capital", detail);
+    }
     fuzz::require(normalizeName(normal) == normal, "normalizing twice changes nothing", detail);
 }
 

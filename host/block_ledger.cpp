@@ -19,8 +19,9 @@ const char* blockKindName(BlockKind kind) {
 }
 
 void BlockLedger::received(const void* block, BlockKind kind) {
-    if (block == nullptr)
+    if (block == nullptr) {
         return;
+    }
     // The plug-in may reuse an address once the earlier block came back; only a
     // block still out is the same block.
     for (const LedgerBlock& b : blocks_) {
@@ -46,25 +47,31 @@ bool BlockLedger::handBack(const void* block, BlockKind kind) {
 
 std::vector<LedgerBlock> BlockLedger::outstanding() const {
     std::vector<LedgerBlock> out;
-    for (const LedgerBlock& b : blocks_)
-        if (b.handedBack == 0)
+    for (const LedgerBlock& b : blocks_) {
+        if (b.handedBack == 0) {
             out.push_back(b);
+        }
+    }
     return out;
 }
 
 std::vector<LedgerBlock> BlockLedger::outstanding(BlockKind kind) const {
     std::vector<LedgerBlock> out;
-    for (const LedgerBlock& b : outstanding())
-        if (b.kind == kind)
+    for (const LedgerBlock& b : outstanding()) {
+        if (b.kind == kind) {
             out.push_back(b);
+        }
+    }
     return out;
 }
 
 std::vector<LedgerBlock> BlockLedger::misused() const {
     std::vector<LedgerBlock> out = strays_;
-    for (const LedgerBlock& b : blocks_)
-        if (b.handedBack > 1)
+    for (const LedgerBlock& b : blocks_) {
+        if (b.handedBack > 1) {
             out.push_back(b);
+        }
+    }
     return out;
 }
 

@@ -20,13 +20,16 @@ HANDLE unloaded = nullptr;
 
 BOOL WINAPI onConsoleControl(DWORD type) {
     stopRequested = true;
-    if (mainThread != nullptr)
+    if (mainThread != nullptr) {
         CancelSynchronousIo(mainThread);
-    if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT)
+    }
+    if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT) {
         return TRUE;
+    }
     // Close, log-off or shut-down: the process ends when this returns.
-    if (unloaded != nullptr)
+    if (unloaded != nullptr) {
         WaitForSingleObject(unloaded, kCloseWaitMs);
+    }
     return TRUE;
 }
 
@@ -44,8 +47,9 @@ bool stopAsked() {
 }
 
 void consoleStopDone() {
-    if (unloaded != nullptr)
+    if (unloaded != nullptr) {
         SetEvent(unloaded);
+    }
 }
 
 StandardInput::StandardInput() : handle_(GetStdHandle(STD_INPUT_HANDLE)) {
@@ -55,18 +59,21 @@ StandardInput::StandardInput() : handle_(GetStdHandle(STD_INPUT_HANDLE)) {
 }
 
 bool StandardInput::fill() {
-    if (stopAsked())
+    if (stopAsked()) {
         return false;
+    }
     if (console_) {
         std::vector<wchar_t> wide(kChunk);
         DWORD got = 0;
-        if (!ReadConsoleW(handle_, wide.data(), kChunk, &got, nullptr) || got == 0 || stopAsked())
+        if (!ReadConsoleW(handle_, wide.data(), kChunk, &got, nullptr) || got == 0 || stopAsked()) {
             return false;
+        }
         const UINT codePage = GetConsoleCP();
         const int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(got),
                                              nullptr, 0, nullptr, nullptr);
-        if (size <= 0)
+        if (size <= 0) {
             return false;
+        }
         std::string bytes(static_cast<std::size_t>(size), '\0');
         WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(got), &bytes[0], size,
                             nullptr, nullptr);
@@ -75,8 +82,9 @@ bool StandardInput::fill() {
     }
     char chunk[kChunk];
     DWORD got = 0;
-    if (!ReadFile(handle_, chunk, kChunk, &got, nullptr) || got == 0)
+    if (!ReadFile(handle_, chunk, kChunk, &got, nullptr) || got == 0) {
         return false;
+    }
     buffer_.append(chunk, got);
     return true;
 }
@@ -91,8 +99,9 @@ bool StandardInput::readLine(std::string& line) {
         }
         if (ended_ || !fill()) {
             ended_ = true;
-            if (buffer_.empty())
+            if (buffer_.empty()) {
                 return false;
+            }
             line.swap(buffer_);
             buffer_.clear();
             break;

@@ -15,30 +15,38 @@ bool isQuery(const std::string& name) {
 // The words for a request that is not part of the contact-list section.
 std::string describe(const JournalEntry& request) {
     const std::string& name = request.name;
-    if (name == "prefsInitialize")
+    if (name == "prefsInitialize") {
         return "preference page";
+    }
     if (name == "editAliasRegister" || name == "editAliasUnregister") {
         const OptText alias = request.text(edit_alias::kAlias);
         return alias ? *alias + " alias" : "alias";
     }
-    if (name == "keyboardAliasUnregister")
+    if (name == "keyboardAliasUnregister") {
         return "keyboard alias";
-    if (name == "contactlistEnumerate")
+    }
+    if (name == "contactlistEnumerate") {
         return "contact list read";
-    if (name == "messageBroadcastEnable" || name == "messageBroadcastDisable")
+    }
+    if (name == "messageBroadcastEnable" || name == "messageBroadcastDisable") {
         return "message listener";
-    if (name == "dialogAdd" || name == "dialogRemove")
+    }
+    if (name == "dialogAdd" || name == "dialogRemove") {
         return "dialog";
-    if (name == "systraySetAlert")
+    }
+    if (name == "systraySetAlert") {
         return "tray alert";
-    if (name == "messageSend")
+    }
+    if (name == "messageSend") {
         return "message sent";
+    }
     return name;
 }
 
 void addOnce(std::vector<std::string>& parts, const std::string& part) {
-    if (std::find(parts.begin(), parts.end(), part) == parts.end())
+    if (std::find(parts.begin(), parts.end(), part) == parts.end()) {
         parts.push_back(part);
+    }
 }
 
 }  // namespace
@@ -46,8 +54,9 @@ void addOnce(std::vector<std::string>& parts, const std::string& part) {
 std::string joinWithAnd(const std::vector<std::string>& items) {
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             out += i + 1 == items.size() ? " and " : ", ";
+        }
         out += items[i];
     }
     return out;
@@ -59,8 +68,9 @@ std::string summarizeRequests(const std::vector<const JournalEntry*>& requests) 
     std::size_t sectionAt = std::string::npos;
     for (const JournalEntry* request : requests) {
         const std::string& name = request->name;
-        if (isQuery(name))
+        if (isQuery(name)) {
             continue;
+        }
         if (name == "listAddEntry" || name == "listRemoveEntry") {
             if (sectionAt == std::string::npos) {
                 sectionAt = parts.size();
@@ -75,8 +85,9 @@ std::string summarizeRequests(const std::vector<const JournalEntry*>& requests) 
                 const OptText label = request->text(list_entry::kText2)
                                           ? request->text(list_entry::kText2)
                                           : request->text(list_entry::kText1);
-                if (label)
+                if (label) {
                     entries.push_back(*label);
+                }
             }
             continue;
         }
@@ -84,8 +95,9 @@ std::string summarizeRequests(const std::vector<const JournalEntry*>& requests) 
     }
     if (sectionAt != std::string::npos) {
         parts[sectionAt] = "contact-list section";
-        if (!entries.empty())
+        if (!entries.empty()) {
             parts[sectionAt] += " with " + joinWithAnd(entries);
+        }
     }
     return joinWithAnd(parts);
 }

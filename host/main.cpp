@@ -68,25 +68,28 @@ enum class Parsed { Run, Help, Bad };
 Parsed parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--help" || flag == "-h" || flag == "/?")
+        if (flag == "--help" || flag == "-h" || flag == "/?") {
             return Parsed::Help;
-        if (i + 1 >= argc)
+        }
+        if (i + 1 >= argc) {
             return Parsed::Bad;
+        }
         const std::string value = argv[++i];
-        if (flag == "--dll")
+        if (flag == "--dll") {
             options.dll = value;
-        else if (flag == "--dir")
+        } else if (flag == "--dir") {
             options.dir = value;
-        else if (flag == "--scenario")
+        } else if (flag == "--scenario") {
             options.scenario = value;
-        else if (flag == "--contact")
+        } else if (flag == "--contact") {
             options.contact = value;
-        else if (flag == "--network")
+        } else if (flag == "--network") {
             options.network = value;
-        else if (flag == "--wait")
+        } else if (flag == "--wait") {
             options.waitMs = std::atoi(value.c_str());
-        else
+        } else {
             return Parsed::Bad;
+        }
     }
     return Parsed::Run;
 }
@@ -130,11 +133,13 @@ class Player {
             const std::size_t seen = host_.sent().size();
             host::pumpUntil([&] { return host_.sent().size() > seen || host::stopAsked(); },
                             waitMs_);
-            for (std::size_t i = printed_; i < host_.sent().size(); ++i)
+            for (std::size_t i = printed_; i < host_.sent().size(); ++i) {
                 print(host_.sent()[i]);
+            }
             printed_ = host_.sent().size();
-            if (printed_ == seen || host::stopAsked())
+            if (printed_ == seen || host::stopAsked()) {
                 return;
+            }
         }
     }
 
@@ -164,8 +169,9 @@ void reportEvent(const host::StandInHost& host, const std::string& event, const 
 // True for a line that ends the input: "/quit", or a Ctrl-D (EOT) or Ctrl-Z
 // (SUB) character typed on a line of its own.
 bool isEndLine(std::string line) {
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r') {
         line.pop_back();
+    }
     return line == "/quit" || line == "\x04" || line == "\x1a";
 }
 
@@ -173,16 +179,18 @@ bool isEndLine(std::string line) {
 FILETIME lastWrite(const std::string& path) {
     FILETIME written = {};
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
         written = data.ftLastWriteTime;
+    }
     return written;
 }
 
 // A text the plug-in wrote into a field of the load record, of `room` bytes.
 std::string identityText(const host::StandInHost& host, std::size_t offset, std::size_t room) {
     const std::vector<unsigned char>& info = host.pluginInfo();
-    if (info.size() < offset + room)
+    if (info.size() < offset + room) {
         return std::string();
+    }
     const char* start = reinterpret_cast<const char*>(info.data() + offset);
     return std::string(start, strnlen(start, room));
 }
@@ -201,10 +209,12 @@ int main(int argc, char** argv) {
         case Parsed::Run:
             break;
     }
-    if (options.dir.empty())
+    if (options.dir.empty()) {
         options.dir = currentFolder();
-    if (options.waitMs < 0)
+    }
+    if (options.waitMs < 0) {
         options.waitMs = defaultWaitMs(options.dir);
+    }
 
     std::ifstream file;
     if (!options.scenario.empty()) {
@@ -226,8 +236,9 @@ int main(int argc, char** argv) {
     host.load(options.dir.c_str());
     namespace pi = host::plugin_info;
     std::string who = identityText(host, pi::kName, pi::kCompany - pi::kName);
-    if (who.empty())
+    if (who.empty()) {
         who = "The plug-in";
+    }
     const std::string version = identityText(host, pi::kVersion, pi::kDescription - pi::kVersion);
     reportEvent(host, who + (version.empty() ? "" : " " + version) + " loaded", "", 0);
     std::printf("   settings from %s\n", settings.c_str());
@@ -248,8 +259,9 @@ int main(int argc, char** argv) {
                                         : static_cast<bool>(std::getline(file, line));
     };
     while (!host::stopAsked() && nextLine() && !isEndLine(line)) {
-        if (auto message = host::parseScenarioLine(line, options.contact))
+        if (auto message = host::parseScenarioLine(line, options.contact)) {
             player.play(*message, options.network);
+        }
     }
     mark = host.journal().size();
     host.stop();

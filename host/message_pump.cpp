@@ -27,11 +27,13 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const double deadline = nowMs() + timeoutMs;
     for (;;) {
         dispatchPending();
-        if (done())
+        if (done()) {
             return true;
+        }
         const double left = deadline - nowMs();
-        if (left <= 0)
+        if (left <= 0) {
             return done();
+        }
         // Wake on any new message, or after a short slice so that done() is
         // polled even when it depends on something other than a message.
         DWORD slice = left < 10 ? static_cast<DWORD>(left) + 1 : 10;

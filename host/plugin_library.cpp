@@ -26,8 +26,9 @@ bool PluginLibrary::load(const std::string& path) {
 }
 
 void PluginLibrary::unload() {
-    if (module_ != nullptr)
+    if (module_ != nullptr) {
         FreeLibrary(module_);
+    }
     module_ = nullptr;
     main_ = nullptr;
     version_ = nullptr;

@@ -47,8 +47,9 @@ inline void putPtr(void* record, std::size_t offset, const void* pointer) {
 // The text a record field points to; nullopt for a null pointer.
 inline std::optional<std::string> textAt(const void* record, std::size_t offset) {
     const char* text = static_cast<const char*>(ptrAt(record, offset));
-    if (text == nullptr)
+    if (text == nullptr) {
         return std::nullopt;
+    }
     return std::string(text);
 }
 

@@ -33,23 +33,29 @@ const std::vector<std::size_t> kListTexts = {list_entry::kText1, list_entry::kTe
 
 void readIcon(const void* record, JournalEntry& entry) {
     const void* icon = ptrAt(record, list_entry::kIcon);
-    if (icon == nullptr)
+    if (icon == nullptr) {
         return;
+    }
     entry.icon = RecordCopy(icon, list_icon::kSize);
     const std::uint32_t count =
         std::min<std::uint32_t>(u32At(icon, list_icon::kBitmapCount), kMaxIconBitmaps);
-    if (const void* bitmaps = ptrAt(icon, list_icon::kBitmaps))
-        for (std::uint32_t i = 0; i < count; ++i)
+    if (const void* bitmaps = ptrAt(icon, list_icon::kBitmaps)) {
+        for (std::uint32_t i = 0; i < count; ++i) {
             entry.iconBitmaps.push_back(u32At(bitmaps, 4 * i));
-    if (const void* rect = ptrAt(icon, list_icon::kRectangle))
-        for (std::size_t i = 0; i < kIconRectValues; ++i)
+        }
+    }
+    if (const void* rect = ptrAt(icon, list_icon::kRectangle)) {
+        for (std::size_t i = 0; i < kIconRectValues; ++i) {
             entry.iconRect.push_back(i32At(rect, 4 * i));
+        }
+    }
 }
 
 void readMenu(const void* record, JournalEntry& entry) {
     const void* menu = ptrAt(record, list_entry::kMenu);
-    if (menu == nullptr)
+    if (menu == nullptr) {
         return;
+    }
     entry.menu = RecordCopy(menu, menu_entry::kSize);
     if (const void* link = ptrAt(menu, menu_entry::kData)) {
         entry.menuLink = RecordCopy(link, menu_link::kSize);
@@ -106,11 +112,14 @@ const StandInHost::RequestKind* StandInHost::findRequest(const char* request) {
         {"dialogAdd", dialog::kSize, {}, false, &StandInHost::onDialogAdd},
         {"dialogRemove", dialog::kSize, {}, false, &StandInHost::onDialogRemove},
     };
-    if (request == nullptr)
+    if (request == nullptr) {
         return nullptr;
-    for (const RequestKind& kind : kRequests)
-        if (std::strcmp(kind.name, request) == 0)
+    }
+    for (const RequestKind& kind : kRequests) {
+        if (std::strcmp(kind.name, request) == 0) {
             return &kind;
+        }
+    }
     return nullptr;
 }
 
@@ -128,11 +137,13 @@ JournalEntry StandInHost::decodeRequest(const char* guid, const char* request, v
     entry.nullRecord = record == nullptr;
     entry.atMs = nowMs();
     const RequestKind* kind = findRequest(request);
-    if (record == nullptr || kind == nullptr)
+    if (record == nullptr || kind == nullptr) {
         return entry;
+    }
     entry.record = RecordCopy(record, kind->recordSize);
-    for (std::size_t offset : kind->textOffsets)
+    for (std::size_t offset : kind->textOffsets) {
         entry.texts[offset] = textAt(record, offset);
+    }
     if (kind->listEntry) {
         readIcon(record, entry);
         readMenu(record, entry);
@@ -157,15 +168,17 @@ int StandInHost::onNothingToDo(const JournalEntry&, void*) {
 }
 
 int StandInHost::onPrefsInitialize(const JournalEntry& request, void*) {
-    if (OptText page = request.text(prefs_init::kPageName))
+    if (OptText page = request.text(prefs_init::kPageName)) {
         announcedPages_.push_back(*page);
+    }
     return 0;
 }
 
 int StandInHost::registerCallback(std::map<int, Registration>& table, int& nextId,
                                   HostCallbackFn callback, void* userData, OptText text) {
-    if (options_.refuseRegistrationsWith)
+    if (options_.refuseRegistrationsWith) {
         return *options_.refuseRegistrationsWith;
+    }
     const int id = nextId++;
     table[id] = Registration{callback, userData, std::move(text)};
     return id;
@@ -199,8 +212,9 @@ int StandInHost::onListAddEntry(const JournalEntry& request, void* record) {
     state.text2 = request.text(list_entry::kText2);
     state.data = request.text(list_entry::kUserData);
     state.callback = callbackAt(record, list_entry::kCallback);
-    if (!request.iconBitmaps.empty())
+    if (!request.iconBitmaps.empty()) {
         state.bitmap = request.iconBitmaps.front();
+    }
     if (!request.menu.empty()) {
         state.hasMenu = true;
         state.menuRecord = request.menu.bytes();
@@ -228,8 +242,9 @@ int StandInHost::onListRemoveEntry(const JournalEntry& request, void*) {
         // Only the entry named goes; entries under it stay in their section.
         return entries_.erase(id) == 1 ? 0 : -1;
     }
-    if (section == -1)
+    if (section == -1) {
         return -1;
+    }
     for (auto it = entries_.begin(); it != entries_.end();) {
         it = it->second.section == section ? entries_.erase(it) : std::next(it);
     }
@@ -237,15 +252,17 @@ int StandInHost::onListRemoveEntry(const JournalEntry& request, void*) {
 }
 
 int StandInHost::onListGetSectionCount(const JournalEntry& request, void*) {
-    if (options_.sectionCountAnswer)
+    if (options_.sectionCountAnswer) {
         return *options_.sectionCountAnswer;
+    }
     return sectionCount(request.record.i32(list_entry::kSectionId));
 }
 
 int StandInHost::onListUpdateIcon(const JournalEntry& request, void*) {
     auto it = entries_.find(request.record.i32(list_entry::kEntryId));
-    if (it == entries_.end())
+    if (it == entries_.end()) {
         return -1;
+    }
     it->second.bitmap = request.iconBitmaps.empty() ? 0 : request.iconBitmaps.front();
     return 0;
 }
@@ -253,8 +270,9 @@ int StandInHost::onListUpdateIcon(const JournalEntry& request, void*) {
 int StandInHost::onContactlistEnumerate(const JournalEntry&, void* record) {
     const HostCallbackFn callback = callbackAt(record, contact_enum::kCallback);
     void* userData = ptrAt(record, contact_enum::kUserData);
-    if (callback == nullptr)
+    if (callback == nullptr) {
         return -1;
+    }
     callPlugin(callback, "enum_start", nullptr, userData);
     const std::vector<HostContact> contacts = options_.contacts;
     for (const HostContact& contact : contacts) {
@@ -329,16 +347,19 @@ void StandInHost::journalEvent(const char* event, const void* data, std::size_t 
 
 std::vector<const JournalEntry*> StandInHost::requests(std::size_t from) const {
     std::vector<const JournalEntry*> out;
-    for (std::size_t i = from; i < journal_.size(); ++i)
-        if (journal_[i].isRequest())
+    for (std::size_t i = from; i < journal_.size(); ++i) {
+        if (journal_[i].isRequest()) {
             out.push_back(&journal_[i]);
+        }
+    }
     return out;
 }
 
 std::vector<std::string> StandInHost::requestNames(std::size_t from) const {
     std::vector<std::string> names;
-    for (const JournalEntry* entry : requests(from))
+    for (const JournalEntry* entry : requests(from)) {
         names.push_back(entry->name);
+    }
     return names;
 }
 

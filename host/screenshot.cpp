@@ -90,32 +90,45 @@ bool writePng(HBITMAP bitmap, const std::string& path) {
     WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
     HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                       IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
-    if (SUCCEEDED(result))
+    if (SUCCEEDED(result)) {
         result = factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = source->GetSize(&width, &height);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = factory->CreateStream(&stream);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = stream->InitializeFromFilename(widePath.c_str(), GENERIC_WRITE);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = encoder->Initialize(stream, WICBitmapEncoderNoCache);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = encoder->CreateNewFrame(&frame, nullptr);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = frame->Initialize(nullptr);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = frame->SetSize(width, height);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = frame->SetPixelFormat(&format);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = frame->WriteSource(source, nullptr);
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = frame->Commit();
-    if (SUCCEEDED(result))
+    }
+    if (SUCCEEDED(result)) {
         result = encoder->Commit();
+    }
     release(frame);
     release(encoder);
     release(stream);
@@ -158,8 +171,9 @@ int main(int argc, char** argv) {
             if (pixels == nullptr || !writePng(pixels, options.out)) {
                 status = fail("cannot write ", options.out);
             }
-            if (pixels != nullptr)
+            if (pixels != nullptr) {
                 DeleteObject(pixels);
+            }
         }
         host.stop();
         host.unload();

@@ -35,8 +35,9 @@ RecordBuilder entryEventRecord(const ListEntryState& entry, const char* data) {
 }
 
 OptText inlineText(const RecordCopy& record, std::size_t offset, std::size_t room) {
-    if (record.size() < offset + room)
+    if (record.size() < offset + room) {
         return std::nullopt;
+    }
     const char* start = reinterpret_cast<const char*>(record.bytes().data()) + offset;
     return std::string(start, strnlen(start, room));
 }
@@ -49,8 +50,9 @@ StandInHost::StandInHost(HostOptions options) : options_(std::move(options)) {
 
 StandInHost::~StandInHost() {
     freeLibrary();
-    if (activeHost == this)
+    if (activeHost == this) {
         activeHost = nullptr;
+    }
 }
 
 HostSendFn StandInHost::hostSendEntry() {
@@ -65,8 +67,9 @@ bool StandInHost::loadLibrary(const std::string& dllPath) {
 void StandInHost::freeLibrary() {
     // The parent goes first, while a page the plug-in left behind still has
     // its dialog procedure to run its destruction.
-    if (prefsParent_ != nullptr)
+    if (prefsParent_ != nullptr) {
         DestroyWindow(prefsParent_);
+    }
     prefsParent_ = nullptr;
     library_.unload();
     forgetPluginState();
@@ -86,8 +89,9 @@ int StandInHost::pluginVersion() {
 }
 
 int StandInHost::sendEvent(const char* event, void* data) {
-    if (!library_.loaded())
+    if (!library_.loaded()) {
         return 0;
+    }
     const std::size_t index = journal_.size();
     journalEvent(event, nullptr, 0, 0);
     const int result = library_.pluginMain()(const_cast<char*>(event), data);
@@ -106,8 +110,9 @@ int StandInHost::load(const char* directory) {
 
 int StandInHost::callPlugin(HostCallbackFn callback, const char* event, void* data,
                             void* userData) {
-    if (callback == nullptr)
+    if (callback == nullptr) {
         return -1;
+    }
     const std::size_t index = journal_.size();
     journalEvent(event, nullptr, 0, 0);
     const int result = callback(0, nullptr, const_cast<char*>(event), data, userData);
@@ -120,8 +125,9 @@ int StandInHost::callPlugin(HostCallbackFn callback, const char* event, void* da
 int StandInHost::deliverBroadcastEvent(const char* event, void* record) {
     // Copied: a callback may register or unregister while the host walks them.
     const std::map<int, Registration> listeners = broadcasts_;
-    for (const auto& [id, listener] : listeners)
+    for (const auto& [id, listener] : listeners) {
         callPlugin(listener.callback, event, record, listener.userData);
+    }
     return static_cast<int>(listeners.size());
 }
 
@@ -144,24 +150,29 @@ bool StandInHost::waitForSent(std::size_t count, int timeoutMs) {
 
 int StandInHost::sectionCount(int section) const {
     int count = 0;
-    for (const auto& [id, entry] : entries_)
-        if (!entry.isSection && entry.section == section)
+    for (const auto& [id, entry] : entries_) {
+        if (!entry.isSection && entry.section == section) {
             ++count;
+        }
+    }
     return count;
 }
 
 const ListEntryState* StandInHost::entryWithData(const std::string& data) const {
     // The latest entry wins: a second "start" adds the entries again.
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        if (it->second.data && *it->second.data == data)
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (it->second.data && *it->second.data == data) {
             return &it->second;
+        }
+    }
     return nullptr;
 }
 
 int StandInHost::clickEntry(int entryId, const char* event) {
     auto it = entries_.find(entryId);
-    if (it == entries_.end() || it->second.callback == nullptr)
+    if (it == entries_.end() || it->second.callback == nullptr) {
         return -1;
+    }
     const ListEntryState entry = it->second;
     std::string data = entry.data.value_or("");
     char* dataText = entry.data ? data.data() : nullptr;
@@ -199,19 +210,22 @@ MenuOpenResult StandInHost::openMenuRecord(HostCallbackFn callback, void* menuRe
     MenuOpenResult open;
     open.result = callPlugin(callback, event, menuRecord, userData);
     open.list = reinterpret_cast<void*>(static_cast<std::uintptr_t>(open.result));
-    if (open.list == nullptr)
+    if (open.list == nullptr) {
         return open;
+    }
     ledger_.received(open.list, BlockKind::MenuItemList);
     open.items = readMenuItems(open.list);
-    for (const MenuItemView& item : open.items)
+    for (const MenuItemView& item : open.items) {
         ledger_.received(item.linkData, BlockKind::MenuData);
+    }
     return open;
 }
 
 MenuOpenResult StandInHost::openMenu(int entryId, const char* event) {
     auto it = entries_.find(entryId);
-    if (it == entries_.end() || !it->second.hasMenu)
+    if (it == entries_.end() || !it->second.hasMenu) {
         return {};
+    }
     std::vector<unsigned char>& menu = it->second.menuRecord;
     return openMenuRecord(
         reinterpret_cast<HostCallbackFn>(ptrAt(menu.data(), menu_entry::kCallback)), menu.data(),
@@ -224,8 +238,9 @@ int StandInHost::selectMenuItem(const MenuItemView& item) {
 
 int StandInHost::finishMenu(int entryId, void* list) {
     auto it = entries_.find(entryId);
-    if (it == entries_.end() || !it->second.hasMenu)
+    if (it == entries_.end() || !it->second.hasMenu) {
         return -1;
+    }
     std::vector<unsigned char>& menu = it->second.menuRecord;
     ledger_.handBack(list, BlockKind::MenuItemList);
     return callPlugin(reinterpret_cast<HostCallbackFn>(ptrAt(menu.data(), menu_entry::kCallback)),
@@ -234,8 +249,9 @@ int StandInHost::finishMenu(int entryId, void* list) {
 
 int StandInHost::destroyEntryMenu(int entryId) {
     auto it = entries_.find(entryId);
-    if (it == entries_.end() || !it->second.hasMenu)
+    if (it == entries_.end() || !it->second.hasMenu) {
         return -1;
+    }
     std::vector<unsigned char> menu = it->second.menuRecord;
     void* link = ptrAt(menu.data(), menu_entry::kData);
     // The menu is gone for the host once its data is handed back.
@@ -251,8 +267,9 @@ int StandInHost::destroyItemMenu(const MenuItemView& item) {
 }
 
 int StandInHost::destroyAlert(std::size_t index) {
-    if (index >= alerts_.size() || alerts_[index].destroyed)
+    if (index >= alerts_.size() || alerts_[index].destroyed) {
         return -1;
+    }
     alerts_[index].destroyed = true;
     const AlertState alert = alerts_[index];
     ledger_.handBack(alert.data, BlockKind::AlertData);
@@ -260,8 +277,9 @@ int StandInHost::destroyAlert(std::size_t index) {
 }
 
 int StandInHost::clickAlertLink(std::size_t index) {
-    if (index >= alerts_.size())
+    if (index >= alerts_.size()) {
         return -1;
+    }
     const AlertState alert = alerts_[index];
     return callPlugin(alert.callback, "alert_linkClick", nullptr, alert.data);
 }
@@ -275,8 +293,9 @@ OptText StandInHost::editAliasText() const {
 AliasResult StandInHost::askAlias(const char* event, RecordBuilder& record,
                                   std::size_t replacementOffset) {
     AliasResult answer;
-    if (editAliases_.empty())
+    if (editAliases_.empty()) {
         return answer;
+    }
     // No keyboard alias is ever registered; keyboard events too reach the
     // plug-in's alias callback, the one registered for the edit alias.
     const Registration alias = editAliases_.begin()->second;
@@ -302,19 +321,22 @@ AliasResult StandInHost::requestKeyboardAlias(char key, const char* event) {
 }
 
 int StandInHost::freeAlias(void* replacement, const char* event) {
-    if (editAliases_.empty())
+    if (editAliases_.empty()) {
         return -1;
+    }
     const Registration alias = editAliases_.begin()->second;
-    if (replacement != nullptr)
+    if (replacement != nullptr) {
         ledger_.handBack(replacement, BlockKind::AliasText);
+    }
     return callPlugin(alias.callback, event, replacement, alias.userData);
 }
 
 // --- preference page -------------------------------------------------------------------
 
 HWND StandInHost::prefsParent() {
-    if (prefsParent_ != nullptr)
+    if (prefsParent_ != nullptr) {
         return prefsParent_;
+    }
     static const char kClassName[] = "ParleyHostPreferences";
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcA;
@@ -324,8 +346,9 @@ HWND StandInHost::prefsParent() {
     RegisterClassA(&windowClass);  // fails harmlessly when already registered
     prefsParent_ = CreateWindowExA(0, kClassName, "Preferences", WS_OVERLAPPEDWINDOW, 10, 10, 700,
                                    520, nullptr, nullptr, windowClass.hInstance, nullptr);
-    if (prefsParent_ != nullptr)
+    if (prefsParent_ != nullptr) {
         ShowWindow(prefsParent_, SW_SHOWNOACTIVATE);
+    }
     return prefsParent_;
 }
 

@@ -7,8 +7,9 @@ bool readFile(const std::string& path, std::string& contents) {
     constexpr std::size_t kReadBlockSize = 1 << 16;
     contents.clear();
     FileReader file(path);
-    if (!file.isOpen())
+    if (!file.isOpen()) {
         return false;
+    }
     std::size_t size = 0;
     for (;;) {
         contents.resize(size + kReadBlockSize);

@@ -23,8 +23,9 @@ std::string indexKey(const std::string& name) {
 
 std::string cutAtNul(std::string text) {
     const std::size_t nul = text.find('\0');
-    if (nul != std::string::npos)
+    if (nul != std::string::npos) {
         text.resize(nul);
+    }
     return text;
 }
 
@@ -36,18 +37,21 @@ bool isProfileSpace(char c) {
 
 std::string trimProfileSpaceLeft(const std::string& text) {
     std::size_t begin = 0;
-    while (begin < text.size() && isProfileSpace(text[begin]))
+    while (begin < text.size() && isProfileSpace(text[begin])) {
         ++begin;
+    }
     return text.substr(begin);
 }
 
 std::string trimProfileSpace(const std::string& text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isProfileSpace(text[begin]))
+    while (begin < end && isProfileSpace(text[begin])) {
         ++begin;
-    while (end > begin && isProfileSpace(text[end - 1]))
+    }
+    while (end > begin && isProfileSpace(text[end - 1])) {
         --end;
+    }
     return text.substr(begin, end - begin);
 }
 
@@ -56,13 +60,16 @@ std::string trimProfileSpace(const std::string& text) {
 // profile answers as a re-read one.
 bool profileNameMatches(const std::string& stored, const std::string& wanted) {
     std::size_t length = stored.size();
-    while (length > 0 && isProfileSpace(stored[length - 1]))
+    while (length > 0 && isProfileSpace(stored[length - 1])) {
         --length;
-    if (length != wanted.size())
+    }
+    if (length != wanted.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < length; ++i) {
-        if (foldCase(stored[i]) != foldCase(wanted[i]))
+        if (foldCase(stored[i]) != foldCase(wanted[i])) {
             return false;
+        }
     }
     return true;
 }
@@ -72,12 +79,14 @@ ProfileSections parseProfileText(std::string_view text) {
     std::size_t pos = text.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             end = text.size();
+        }
         const std::string line = trimProfileSpace(std::string(text.substr(pos, end - pos)));
         pos = end + 1;
-        if (line.empty())
+        if (line.empty()) {
             continue;
+        }
         const std::size_t close = line.rfind(']');
         if (line[0] == '[' && close != std::string::npos) {
             sections.push_back(
@@ -99,12 +108,14 @@ ProfileSections parseProfileText(std::string_view text) {
 std::string formatProfileText(const ProfileSections& sections) {
     std::string text;
     for (const ProfileSection& section : sections) {
-        if (!section.name.empty())
+        if (!section.name.empty()) {
             text.append("[").append(section.name).append("]\r\n");
+        }
         for (const ProfileEntry& entry : section.entries) {
             text += entry.name;
-            if (entry.value)
+            if (entry.value) {
                 text.append("=").append(*entry.value);
+            }
             text += "\r\n";
         }
     }
@@ -116,15 +127,17 @@ std::string formatProfileText(const ProfileSections& sections) {
 // cut kept the whole rest, so a buffer one byte short of the closing quote
 // loses a real character.
 std::string profileStoredValue(const std::string& value, std::size_t bufferSize) {
-    if (bufferSize == 0)
+    if (bufferSize == 0) {
         return std::string();
+    }
     const std::size_t room = bufferSize - 1;
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
         std::string rest = value.substr(1);
         const bool whole = bufferSize >= rest.size();
         rest.resize(std::min(rest.size(), room));
-        if (whole && !rest.empty())
+        if (whole && !rest.empty()) {
             rest.pop_back();
+        }
         return rest;
     }
     return value.substr(0, room);
@@ -132,11 +145,13 @@ std::string profileStoredValue(const std::string& value, std::size_t bufferSize)
 
 // Trailing blanks go, but never the fallback's first character.
 std::string profileFallbackValue(const std::string& fallback, std::size_t bufferSize) {
-    if (bufferSize == 0)
+    if (bufferSize == 0) {
         return std::string();
+    }
     std::size_t end = fallback.size();
-    while (end > 1 && fallback[end - 1] == ' ')
+    while (end > 1 && fallback[end - 1] == ' ') {
         --end;
+    }
     return fallback.substr(0, std::min(end, bufferSize - 1));
 }
 
@@ -151,8 +166,9 @@ ProfileReader::ProfileReader(std::string_view text) : sections_(parseProfileText
     for (std::size_t s = 0; s < sections_.size(); ++s) {
         sectionIndex_.emplace(indexKey(sections_[s].name), s);  // the first one stays
         const std::vector<ProfileEntry>& entries = sections_[s].entries;
-        for (std::size_t e = 0; e < entries.size(); ++e)
+        for (std::size_t e = 0; e < entries.size(); ++e) {
             entryIndex_[s].emplace(indexKey(entries[e].name), e);
+        }
     }
 }
 
@@ -164,8 +180,9 @@ std::string ProfileReader::read(const std::string& section, const std::string& k
         const auto foundEntry = entryIndex_[s].find(indexKey(key));
         if (foundEntry != entryIndex_[s].end()) {
             const ProfileEntry& entry = sections_[s].entries[foundEntry->second];
-            if (entry.value)
+            if (entry.value) {
                 return profileStoredValue(*entry.value, bufferSize);
+            }
         }
     }
     return profileFallbackValue(fallback, bufferSize);
@@ -182,10 +199,11 @@ void ProfileWriter::write(const std::string& section, const std::string& key,
     const std::size_t s = foundSection->second;
     std::vector<ProfileEntry>& entries = sections_[s].entries;
     const auto [foundEntry, newEntry] = entryIndex_[s].emplace(indexKey(key), entries.size());
-    if (newEntry)
+    if (newEntry) {
         entries.push_back(ProfileEntry{trimProfileSpaceLeft(key), trimProfileSpaceLeft(value)});
-    else
+    } else {
         entries[foundEntry->second].value = trimProfileSpaceLeft(value);
+    }
 }
 
 }  // namespace platform

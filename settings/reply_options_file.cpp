@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-
 namespace {
 
 constexpr std::size_t kShownValueLength = 40;
@@ -36,15 +35,18 @@ std::string shown(const std::string& value) {
 
 // Digits only, at most `largest`; false otherwise.
 bool parseWhole(const std::string& text, std::uint32_t largest, std::uint32_t& value) {
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     std::uint64_t number = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
         number = number * 10 + static_cast<std::uint64_t>(c - '0');
-        if (number > largest)
+        if (number > largest) {
             return false;
+        }
     }
     value = static_cast<std::uint32_t>(number);
     return true;
@@ -53,8 +55,9 @@ bool parseWhole(const std::string& text, std::uint32_t largest, std::uint32_t& v
 void readNumber(const ValueReader& read, const char* key, std::uint32_t largest,
                 std::uint32_t& value, std::vector<std::string>& warnings) {
     const std::string text = read(key);
-    if (text.empty())
+    if (text.empty()) {
         return;
+    }
     std::uint32_t parsed = 0;
     if (parseWhole(text, largest, parsed)) {
         value = parsed;
@@ -85,16 +88,22 @@ void writeReplyOptions(
     const ReplyOptions& options,
     const std::function<void(const char* key, const std::string& value)>& write) {
     const ReplyOptions defaults;
-    if (options.selection != defaults.selection)
+    if (options.selection != defaults.selection) {
         write(kSelection, std::to_string(options.selection));
-    if (options.minSharedWords != defaults.minSharedWords)
+    }
+    if (options.minSharedWords != defaults.minSharedWords) {
         write(kMinSharedWords, std::to_string(options.minSharedWords));
-    if (options.learnAcrossContacts != defaults.learnAcrossContacts)
+    }
+    if (options.learnAcrossContacts != defaults.learnAcrossContacts) {
         write(kLearnAcross, options.learnAcrossContacts ? "1" : "0");
-    if (options.ignoreContacts != defaults.ignoreContacts)
+    }
+    if (options.ignoreContacts != defaults.ignoreContacts) {
         write(kIgnoreContacts, options.ignoreContacts);
-    if (options.maxRepliesPerContact != defaults.maxRepliesPerContact)
+    }
+    if (options.maxRepliesPerContact != defaults.maxRepliesPerContact) {
         write(kMaxReplies, std::to_string(options.maxRepliesPerContact));
-    if (options.replyWindowMinutes != defaults.replyWindowMinutes)
+    }
+    if (options.replyWindowMinutes != defaults.replyWindowMinutes) {
         write(kReplyWindow, std::to_string(options.replyWindowMinutes));
+    }
 }

@@ -56,12 +56,14 @@ constexpr const char* kEscapedLineBreak = "\\r\\n";
 class SettingsValues {
   public:
     SettingsValues(const std::string& path, const std::string& text) : path_(path) {
-        if (!platform::profileTextIsDecoded(text))
+        if (!platform::profileTextIsDecoded(text)) {
             parsed_.emplace(text);
+        }
     }
     std::string read(const char* section, const std::string& key, const char* fallback) const {
-        if (parsed_)
+        if (parsed_) {
             return parsed_->read(section, key, fallback, kValueBufferSize);
+        }
         return platform::readProfileString(path_, section, key, fallback, kValueBufferSize);
     }
 
@@ -81,8 +83,9 @@ std::string replaceLineBreaks(const std::string& text, const std::string& replac
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
             result += replacement;
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
                 ++i;
+            }
         } else {
             result += text[i];
         }
@@ -104,13 +107,15 @@ std::string flattenLineBreaks(const std::string& text) {
 // profile functions to read it back unchanged: they strip the white space at
 // either end and then one pair of matching quotes.
 std::string protectEnds(const std::string& value) {
-    if (value.empty())
+    if (value.empty()) {
         return value;
+    }
     const char first = value.front();
     const char last = value.back();
     const bool quoted = value.size() >= 2 && (first == '"' || first == '\'') && last == first;
-    if (platform::isProfileSpace(first) || platform::isProfileSpace(last) || quoted)
+    if (platform::isProfileSpace(first) || platform::isProfileSpace(last) || quoted) {
         return '"' + value + '"';
+    }
     return value;
 }
 
@@ -131,21 +136,24 @@ const char* flagText(bool on) {
 bool parseDecimal(const std::string& text, bool signedValue, std::int64_t limit,
                   std::int64_t& value) {
     std::size_t pos = 0;
-    while (pos < text.size() && isWhiteSpace(text[pos]))
+    while (pos < text.size() && isWhiteSpace(text[pos])) {
         ++pos;
+    }
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || (signedValue && text[pos] == '-'))) {
         negative = text[pos] == '-';
         ++pos;
     }
-    if (pos >= text.size() || text[pos] < '0' || text[pos] > '9')
+    if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') {
         return false;
+    }
     const std::int64_t bound = negative ? limit + 1 : limit;
     std::int64_t magnitude = 0;
     for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
         magnitude = magnitude * 10 + (text[pos] - '0');
-        if (magnitude > bound)
+        if (magnitude > bound) {
             magnitude = bound;
+        }
     }
     value = negative ? -magnitude : magnitude;
     return true;
@@ -154,8 +162,9 @@ bool parseDecimal(const std::string& text, bool signedValue, std::int64_t limit,
 template <typename Number>
 bool parseNumber(const std::string& text, Number& value) {
     std::int64_t parsed = 0;
-    if (!parseDecimal(text, std::is_signed_v<Number>, std::numeric_limits<Number>::max(), parsed))
+    if (!parseDecimal(text, std::is_signed_v<Number>, std::numeric_limits<Number>::max(), parsed)) {
         return false;
+    }
     value = static_cast<Number>(parsed);
     return true;
 }
@@ -182,15 +191,16 @@ void applySettings(Bot& bot, const SettingsValues& file) {
     parseNumber(file.read(kMainSection, "Delay", "2000"), replyDelay);
     bot.setReplyDelay(replyDelay);
     bot.setLogFolders(file.read(kMainSection, "Folder", "0"));
-    bot.setReplyOptions(readReplyOptions(
-        [&](const char* key) { return file.read(kMainSection, key, ""); }));
+    bot.setReplyOptions(
+        readReplyOptions([&](const char* key) { return file.read(kMainSection, key, ""); }));
 
     // The rules run from message0 up to the first missing or empty message; they
     // are taken as stored, without the checks of storeSetResponse.
     for (std::size_t i = 0;; ++i) {
         const std::string message = file.read(kRulesSection, numberedKey("message", i), "");
-        if (message.empty())
+        if (message.empty()) {
             break;
+        }
         SetResponse rule;
         rule.message = message;
         rule.response =
@@ -225,8 +235,9 @@ std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
         const std::string phrase = flattenLineBreaks(message);
         // An empty message would end the rule list on load and hide every
         // rule after it.
-        if (phrase.empty())
+        if (phrase.empty()) {
             continue;
+        }
         add(kRulesSection, numberedKey("message", index), phrase);
         add(kRulesSection, numberedKey("response", index), escapeLineBreaks(rule.response));
         add(kRulesSection, numberedKey("exact", index), std::to_string(rule.mode));
@@ -237,8 +248,9 @@ std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
 
 std::string settingsText(const Bot& bot) {
     platform::ProfileWriter writer;
-    for (const SettingsEntry& entry : settingsEntries(bot))
+    for (const SettingsEntry& entry : settingsEntries(bot)) {
         writer.write(entry.section, entry.key, entry.value);
+    }
     return writer.text();
 }
 
@@ -268,11 +280,13 @@ void saveSettings(const Bot& bot) {
     // No settings were read, so none are written; and a file that was there
     // but could not be read holds settings this Bot never saw.
     if (path.empty() || bot.settingsFileState() == SettingsFileState::Unreadable ||
-        bot.settingsFileState() == SettingsFileState::NotLoaded)
+        bot.settingsFileState() == SettingsFileState::NotLoaded) {
         return;
+    }
     const std::string temporary = path + kTemporarySuffix;
     // Only a whole new file may take the old one's place.
     if (!platform::writeFile(temporary, settingsText(bot)) ||
-        !platform::replaceFile(temporary, path))
+        !platform::replaceFile(temporary, path)) {
         platform::deleteFile(temporary);
+    }
 }

@@ -9,8 +9,9 @@
 namespace fuzz {
 
 void require(bool holds, const char* what, const std::string& detail) {
-    if (holds)
+    if (holds) {
         return;
+    }
     std::fprintf(stderr, "property failed: %s\n%s\n", what, detail.c_str());
     std::abort();
 }
@@ -34,10 +35,12 @@ bool isProfileSpace(char c) {
 }
 
 bool isPlainProfileValue(const std::string& value) {
-    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
         return false;
-    if (!value.empty() && (isProfileSpace(value.front()) || isProfileSpace(value.back())))
+    }
+    if (!value.empty() && (isProfileSpace(value.front()) || isProfileSpace(value.back()))) {
         return false;
+    }
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                         value.back() == value.front();
     return !quoted;
@@ -56,8 +59,9 @@ std::string printable(const std::string& text, std::size_t limit) {
             out.push_back(kHex[c & 15]);
         }
     }
-    if (text.size() > limit)
+    if (text.size() > limit) {
         out += "... (" + std::to_string(text.size()) + " bytes)";
+    }
     return out;
 }
 

@@ -40,8 +40,9 @@ bool matchesPattern(const char* name, const char* pattern) {
             return false;
         }
     }
-    while (*pattern == '*')
+    while (*pattern == '*') {
         ++pattern;
+    }
     return *pattern == '\0';
 }
 
@@ -51,8 +52,9 @@ bool isDotEntry(const std::string& name) {
 
 // "." and ".." before every other name, the rest in byte order.
 bool searchOrder(const std::string& a, const std::string& b) {
-    if (isDotEntry(a) != isDotEntry(b))
+    if (isDotEntry(a) != isDotEntry(b)) {
         return isDotEntry(a);
+    }
     return a < b;
 }
 
@@ -66,16 +68,18 @@ int openForReading(const std::string& path) {
 
 bool syncFile(const std::string& nativeName, int flags) {
     const int fd = ::open(nativeName.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
 }
 
 std::string parentFolder(const std::string& nativeName) {
     const std::size_t slash = nativeName.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return ".";
+    }
     return slash == 0 ? "/" : nativeName.substr(0, slash);
 }
 
@@ -91,14 +95,17 @@ DirectorySearch::DirectorySearch(const std::string& pattern) : state_(new State)
     const std::size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
     std::string mask = slash == std::string::npos ? native : native.substr(slash + 1);
-    if (mask == "*.*")
+    if (mask == "*.*") {
         mask = "*";  // Windows reads "*.*" as every name
+    }
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    if (!dir) {
         return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
-        if (matchesPattern(entry->d_name, mask.c_str()))
+        if (matchesPattern(entry->d_name, mask.c_str())) {
             state_->names.emplace_back(entry->d_name);
+        }
     }
     ::closedir(dir);
     std::sort(state_->names.begin(), state_->names.end(), searchOrder);
@@ -107,8 +114,9 @@ DirectorySearch::DirectorySearch(const std::string& pattern) : state_(new State)
 DirectorySearch::~DirectorySearch() = default;
 
 bool DirectorySearch::next(std::string& name) {
-    if (state_->next >= state_->names.size())
+    if (state_->next >= state_->names.size()) {
         return false;
+    }
     name = state_->names[state_->next++];
     return true;
 }
@@ -119,18 +127,21 @@ struct FileReader::State {
 
 FileReader::FileReader(const std::string& path) : state_(new State) {
     const int fd = openForReading(path);
-    if (fd < 0)
+    if (fd < 0) {
         return;
+    }
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         state_->fd = fd;
-    else
+    } else {
         ::close(fd);
+    }
 }
 
 FileReader::~FileReader() {
-    if (state_->fd >= 0)
+    if (state_->fd >= 0) {
         ::close(state_->fd);
+    }
 }
 
 bool FileReader::isOpen() const {
@@ -138,29 +149,34 @@ bool FileReader::isOpen() const {
 }
 
 long FileReader::read(char* buffer, std::size_t size) {
-    if (state_->fd < 0)
+    if (state_->fd < 0) {
         return -1;
+    }
     for (;;) {
         const ssize_t n = ::read(state_->fd, buffer, size);
-        if (n >= 0)
+        if (n >= 0) {
             return static_cast<long>(n);
-        if (errno != EINTR)
+        }
+        if (errno != EINTR) {
             return -1;
+        }
     }
 }
 
 bool writeFile(const std::string& path, const std::string& contents) {
     const int fd = ::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     std::size_t done = 0;
     bool ok = true;
     while (ok && done < contents.size()) {
         const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n > 0)
+        if (n > 0) {
             done += static_cast<std::size_t>(n);
-        else if (n == 0 || errno != EINTR)
+        } else if (n == 0 || errno != EINTR) {
             ok = false;
+        }
     }
     return ::close(fd) == 0 && ok;
 }
@@ -175,10 +191,12 @@ bool replaceFile(const std::string& source, const std::string& target) {
     const std::string to = nativePath(target);
     // The new contents must be on disk before the name points at them, or a
     // crash right after the rename could leave an empty file under the old name.
-    if (!syncFile(from, O_RDONLY))
+    if (!syncFile(from, O_RDONLY)) {
         return false;
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
         return false;
+    }
     syncFile(parentFolder(to), O_RDONLY | O_DIRECTORY);  // makes the rename itself durable
     return true;
 }

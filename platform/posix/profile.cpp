@@ -20,8 +20,9 @@ using Section = ProfileSection;
 Section* findSection(Profile& profile, const std::string& name) {
     const std::string wanted = trimProfileSpace(name);
     for (Section& section : profile) {
-        if (profileNameMatches(section.name, wanted))
+        if (profileNameMatches(section.name, wanted)) {
             return &section;
+        }
     }
     return nullptr;
 }
@@ -29,8 +30,9 @@ Section* findSection(Profile& profile, const std::string& name) {
 Entry* findEntry(Section& section, const std::string& name) {
     const std::string wanted = trimProfileSpace(name);
     for (Entry& entry : section.entries) {
-        if (profileNameMatches(entry.name, wanted))
+        if (profileNameMatches(entry.name, wanted)) {
             return &entry;
+        }
     }
     return nullptr;
 }
@@ -74,13 +76,15 @@ Profile* loadProfile(const std::string& path) {
 std::string readProfileString(const std::string& path, const std::string& section,
                               const std::string& key, const std::string& fallback,
                               std::size_t bufferSize) {
-    if (bufferSize == 0)
+    if (bufferSize == 0) {
         return std::string();
+    }
     if (Profile* profile = loadProfile(path)) {
         if (Section* found = findSection(*profile, section)) {
             Entry* entry = findEntry(*found, key);
-            if (entry && entry->value)
+            if (entry && entry->value) {
                 return profileStoredValue(trimProfileSpace(*entry->value), bufferSize);
+            }
         }
     }
     return profileFallbackValue(fallback, bufferSize);
@@ -112,8 +116,9 @@ bool writeProfileString(const std::string& path, const std::string& section, con
         target->entries.push_back(Entry{trimProfileSpaceLeft(key), stored});
     }
     std::string text = formatProfileText(profile);
-    if (!writeFile(path, text))
+    if (!writeFile(path, text)) {
         return false;
+    }
     cache.bytes = std::move(text);
     cache.valid = true;
     return true;

@@ -32,13 +32,15 @@ DirectorySearch::DirectorySearch(const std::string& pattern) : state_(new State)
 }
 
 DirectorySearch::~DirectorySearch() {
-    if (state_->handle != INVALID_HANDLE_VALUE)
+    if (state_->handle != INVALID_HANDLE_VALUE) {
         FindClose(state_->handle);
+    }
 }
 
 bool DirectorySearch::next(std::string& name) {
-    if (!state_->pending)
+    if (!state_->pending) {
         return false;
+    }
     name = state_->found.cFileName;
     state_->pending = FindNextFileA(state_->handle, &state_->found) != FALSE;
     return true;
@@ -56,8 +58,9 @@ FileReader::FileReader(const std::string& path) : state_(new State) {
 }
 
 FileReader::~FileReader() {
-    if (state_->handle != INVALID_HANDLE_VALUE)
+    if (state_->handle != INVALID_HANDLE_VALUE) {
         CloseHandle(state_->handle);
+    }
 }
 
 bool FileReader::isOpen() const {
@@ -65,12 +68,14 @@ bool FileReader::isOpen() const {
 }
 
 long FileReader::read(char* buffer, std::size_t size) {
-    if (state_->handle == INVALID_HANDLE_VALUE)
+    if (state_->handle == INVALID_HANDLE_VALUE) {
         return -1;
+    }
     DWORD read = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, kReadBlockSize));
-    if (!ReadFile(state_->handle, buffer, wanted, &read, nullptr))
+    if (!ReadFile(state_->handle, buffer, wanted, &read, nullptr)) {
         return -1;
+    }
     return static_cast<long>(read);
 }
 
@@ -87,8 +92,9 @@ bool replaceFile(const std::string& source, const std::string& target) {
 bool writeFile(const std::string& path, const std::string& contents) {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
         return false;
+    }
     forgetCachedProfile(path);
     std::size_t done = 0;
     bool ok = true;
@@ -109,8 +115,9 @@ bool pathExists(const std::string& path) {
 
 bool deleteFile(const std::string& path) {
     const bool deleted = DeleteFileA(path.c_str()) != FALSE;
-    if (deleted)
+    if (deleted) {
         forgetCachedProfile(path);
+    }
     return deleted;
 }
 

@@ -10,8 +10,9 @@ namespace platform {
 std::string readProfileString(const std::string& path, const std::string& section,
                               const std::string& key, const std::string& fallback,
                               std::size_t bufferSize) {
-    if (bufferSize == 0)
+    if (bufferSize == 0) {
         return std::string();
+    }
     std::vector<char> buffer(bufferSize);
     const DWORD length =
         GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), buffer.data(),

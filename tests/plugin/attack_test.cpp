@@ -41,16 +41,18 @@ class AttackTest : public PluginTest {
     std::vector<std::string> settledReplies(host::StandInHost& h, std::size_t expected) {
         settledCount(h, expected);
         std::vector<std::string> replies;
-        for (const host::SentMessage& m : h.sent())
+        for (const host::SentMessage& m : h.sent()) {
             replies.push_back(sentTo(m));
+        }
         return replies;
     }
 };
 
 std::string highBytes(std::size_t size) {
     std::string text;
-    for (std::size_t i = 0; text.size() < size; ++i)
+    for (std::size_t i = 0; text.size() < size; ++i) {
         text.push_back(static_cast<char>(0x80 + i % 0x80));
+    }
     return text;
 }
 
@@ -85,8 +87,9 @@ TEST_F(AttackTest, HostileMessageTextsGetTheirDefinedReplies) {
         EXPECT_EQ(h.deliverIncoming(kNetwork, kConnection, contact.c_str(), cases[i].text.c_str()),
                   1)
             << cases[i].what;
-        if (cases[i].answered)
+        if (cases[i].answered) {
             expected.push_back(contact + " <- " + cases[i].reply);
+        }
         // One case at a time, so that a missing or extra reply names its case.
         const std::vector<std::string> replies = settledReplies(h, expected.size());
         EXPECT_EQ(replies, expected) << cases[i].what;
@@ -101,8 +104,9 @@ TEST_F(AttackTest, NamesAndNetworksAtTheBufferSizeAreAnsweredBeyondItDropped) {
         bool answered;
     };
     std::string blanks;  // 1100 bytes that normalise to 1000
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         blanks += std::string(10, 'b') + " ";
+    }
     const std::vector<Case> cases = {
         {"contact of 1023 bytes", kNetwork, std::string(1023, 'q'), true},
         {"contact of 1024 bytes", kNetwork, std::string(1024, 'q'), false},
@@ -115,15 +119,18 @@ TEST_F(AttackTest, NamesAndNetworksAtTheBufferSizeAreAnsweredBeyondItDropped) {
     std::size_t answered = 0;
     for (const Case& c : cases) {
         h.deliverIncoming(c.network.c_str(), kConnection, c.contact.c_str(), "hello");
-        if (c.answered)
+        if (c.answered) {
             ++answered;
+        }
         ASSERT_EQ(settledCount(h, answered, c.answered), answered) << c.what;
         if (c.answered) {
             const host::SentMessage& m = h.sent().back();
             std::string settled;
-            for (char ch : c.contact)
-                if (ch != ' ')
+            for (char ch : c.contact) {
+                if (ch != ' ') {
                     settled.push_back(ch);
+                }
+            }
             EXPECT_EQ(m.contact.value_or(""), settled) << c.what;
             EXPECT_EQ(m.network.value_or(""), c.network) << c.what;
             EXPECT_EQ(m.text.value_or(""), "hi") << c.what;
@@ -153,8 +160,9 @@ TEST_F(AttackTest, ContactListRecordsWithNullsAndHugeNamesAreHarmless) {
     std::size_t answered = 0;
     for (const Case& c : cases) {
         h.deliverIncoming(kNetwork, kConnection, c.contact, "hello");
-        if (c.settled)
+        if (c.settled) {
             ++answered;
+        }
         ASSERT_EQ(settledCount(h, answered, c.settled != nullptr), answered) << c.contact;
         if (c.settled) {
             EXPECT_EQ(h.sent().back().contact.value_or(""), c.settled) << c.contact;
@@ -171,8 +179,9 @@ TEST_F(AttackTest, EventsWithNullRecordsDoNothingHarmful) {
     // HostSend: the later events request nothing and no settings are written.
     host::StandInHost& h = newHost();
     EXPECT_EQ(h.sendEvent("load", nullptr), 0);
-    for (const char* event : {"start", "prefsShow", "prefsAction", "stop", "unload"})
+    for (const char* event : {"start", "prefsShow", "prefsAction", "stop", "unload"}) {
         EXPECT_EQ(h.sendEvent(event, nullptr), 0) << event;
+    }
     EXPECT_TRUE(h.requests().empty());
     EXPECT_TRUE(folderEntries(folder()).empty());
 
@@ -192,11 +201,13 @@ std::size_t privateBytes() {
     MEMORY_BASIC_INFORMATION region;
     const char* at = nullptr;
     while (VirtualQuery(at, &region, sizeof region) == sizeof region) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
             total += region.RegionSize;
+        }
         const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-        if (next <= at)
+        if (next <= at) {
             break;
+        }
         at = next;
     }
     return total;
@@ -208,8 +219,9 @@ TEST_F(AttackTest, FloodOfTenThousandMessagesFromAHundredContacts) {
     constexpr int kContacts = 100;
     constexpr int kTexts = 100;
     std::vector<Rule> rules;
-    for (int t = 0; t < kTexts; ++t)
+    for (int t = 0; t < kTexts; ++t) {
         rules.push_back({"m" + std::to_string(t), "r" + std::to_string(t) + " %n"});
+    }
     host::StandInHost& h = startWith(1, rules);
 
     const std::size_t before = privateBytes();
@@ -289,8 +301,9 @@ TEST_F(AttackTest, StopAndUnloadInEveryOrder) {
         const std::vector<const char*> sequence = {events[code % 3], events[code / 3 % 3],
                                                    events[code / 9]};
         std::string what;
-        for (const char* e : sequence)
+        for (const char* e : sequence) {
             what += std::string(e) + " ";
+        }
         host::StandInHost& h = startWith(200, {{"hello", "hi"}});
         h.deliverIncoming(kNetwork, kConnection, "pal", "hello");  // sent after 400 ms
 

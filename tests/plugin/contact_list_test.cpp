@@ -45,10 +45,12 @@ class ContactListTest : public PluginTest {
         const host::JournalEntry& r = *requests[0];
         expectListRecordFrame(r.record, what);
         EXPECT_EQ(r.record.i32(96), entryId) << what;
-        for (std::size_t offset : {84, 88, 92})
+        for (std::size_t offset : {84, 88, 92}) {
             EXPECT_EQ(r.record.i32(offset), -1) << what;
-        for (std::size_t offset : {100, 104, 108, 112, 120, 156, 160, 168, 172, 176, 180})
+        }
+        for (std::size_t offset : {100, 104, 108, 112, 120, 156, 160, 168, 172, 176, 180}) {
             EXPECT_EQ(r.record.u32(offset), 0u) << what << ": offset " << offset;
+        }
         return expectIconRecord(r, what);
     }
 
@@ -65,9 +67,11 @@ TEST_F(ContactListTest, EntriesAreCreatedWithTheIconOfTheirSwitch) {
     EXPECT_FALSE(iconIsFilled(iconOff_));
     const auto requests = h.requests();
     std::vector<const host::JournalEntry*> adds;
-    for (const host::JournalEntry* r : requests)
-        if (r->name == "listAddEntry")
+    for (const host::JournalEntry* r : requests) {
+        if (r->name == "listAddEntry") {
             adds.push_back(r);
+        }
+    }
     ASSERT_EQ(adds.size(), 4u);
     expectSectionRequests(adds[0], adds[1], adds[2], adds[3], false, true);
 }

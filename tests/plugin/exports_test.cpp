@@ -31,27 +31,31 @@ class PeFile {
     std::vector<std::string> exportNames() const {
         std::vector<std::string> names;
         const std::uint32_t directory = fileOffset(directoryRva(kExportDirectory));
-        if (directory == 0)
+        if (directory == 0) {
             return names;
+        }
         const std::uint32_t count = u32(directory + 24);
         const std::uint32_t table = fileOffset(u32(directory + 32));
-        for (std::uint32_t i = 0; i < count && table != 0; ++i)
+        for (std::uint32_t i = 0; i < count && table != 0; ++i) {
             names.push_back(text(fileOffset(u32(table + 4 * i))));
+        }
         return names;
     }
 
     std::vector<std::string> importedDlls() const {
         std::vector<std::string> names;
         std::uint32_t descriptor = fileOffset(directoryRva(kImportDirectory));
-        for (; descriptor != 0 && u32(descriptor + 12) != 0; descriptor += kImportDescriptorSize)
+        for (; descriptor != 0 && u32(descriptor + 12) != 0; descriptor += kImportDescriptorSize) {
             names.push_back(text(fileOffset(u32(descriptor + 12))));
+        }
         return names;
     }
 
   private:
     std::uint32_t u32(std::size_t at) const {
-        if (at + 4 > bytes_.size())
+        if (at + 4 > bytes_.size()) {
             return 0;
+        }
         return static_cast<unsigned char>(bytes_[at]) |
                static_cast<unsigned char>(bytes_[at + 1]) << 8 |
                static_cast<unsigned char>(bytes_[at + 2]) << 16 |
@@ -59,17 +63,20 @@ class PeFile {
     }
     std::uint16_t u16(std::size_t at) const { return static_cast<std::uint16_t>(u32(at) & 0xFFFF); }
     std::string text(std::size_t at) const {
-        if (at == 0 || at >= bytes_.size())
+        if (at == 0 || at >= bytes_.size()) {
             return "";
+        }
         return std::string(bytes_.c_str() + at);
     }
 
     void parse() {
-        if (bytes_.size() < 64 || bytes_.compare(0, 2, "MZ") != 0)
+        if (bytes_.size() < 64 || bytes_.compare(0, 2, "MZ") != 0) {
             return;
+        }
         const std::uint32_t pe = u32(kPeOffsetField);
-        if (bytes_.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
+        if (bytes_.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
             return;
+        }
         const std::size_t coff = pe + 4;
         sectionCount_ = u16(coff + 2);
         optional_ = coff + kCoffHeaderSize;
@@ -83,14 +90,16 @@ class PeFile {
 
     // The file offset of a relative virtual address, 0 when no section holds it.
     std::uint32_t fileOffset(std::uint32_t rva) const {
-        if (rva == 0)
+        if (rva == 0) {
             return 0;
+        }
         for (std::size_t i = 0; i < sectionCount_; ++i) {
             const std::size_t header = sections_ + i * kSectionHeaderSize;
             const std::uint32_t virtualSize = u32(header + 8), address = u32(header + 12);
             const std::uint32_t rawSize = u32(header + 16), raw = u32(header + 20);
-            if (rva >= address && rva < address + std::max(virtualSize, rawSize))
+            if (rva >= address && rva < address + std::max(virtualSize, rawSize)) {
                 return raw + (rva - address);
+            }
         }
         return 0;
     }

@@ -49,8 +49,9 @@ class FaultTest : public PluginTest {
 
 TEST_F(FaultTest, UnusableSettingsFilesGiveTheDefaultsAndAreReplacedByAWholeOne) {
     std::string binary;
-    for (int i = 0; i < 65536; ++i)
+    for (int i = 0; i < 65536; ++i) {
         binary.push_back(static_cast<char>(i % 251 == '[' ? 0 : i % 251));
+    }
     struct Case {
         const char* what;
         bool present;
@@ -63,8 +64,9 @@ TEST_F(FaultTest, UnusableSettingsFilesGiveTheDefaultsAndAreReplacedByAWholeOne)
     };
     for (const Case& c : cases) {
         DeleteFileA(settingsPath().c_str());
-        if (c.present)
+        if (c.present) {
             writeFileText(settingsPath(), c.contents);
+        }
         host::StandInHost& h = startPlugin();
         // The defaults: set responses and logs off, trigger words still answered
         // (after 2000 ms per byte, the default delay: not waited for here).
@@ -92,8 +94,9 @@ TEST_F(FaultTest, ReadOnlySettingsFileIsReadAndNoSettingIsLost) {
     // every setting.
     if (after != before) {
         for (const char* line : {"Use Set Responses=1\r\n", "Response Count=1\r\n", "Delay=1\r\n",
-                                 "message0=hello\r\n", "response0=hi from the file\r\n"})
+                                 "message0=hello\r\n", "response0=hi from the file\r\n"}) {
             EXPECT_NE(after.find(line), std::string::npos) << line << " in\n" << after;
+        }
     }
     EXPECT_EQ(folderEntries(folder()), std::vector<std::string>{"tarvolenvoq.ini"});
 }
@@ -105,8 +108,9 @@ TEST_F(FaultTest, TenMegabyteSettingsFileIsReadAndSavedBackSmall) {
     lines.insert(lines.begin() + 1, "Folder=" + std::string(4u << 20, 'f'));
     std::string junk = "[Junk]";
     const std::string junkLine = "\r\nkey=" + std::string(120, 'j');
-    while (junk.size() < (6u << 20))
+    while (junk.size() < (6u << 20)) {
         junk += junkLine;
+    }
     lines.insert(lines.begin(), junk);
     writeSettings(lines);
     host::StandInHost& h = startPlugin();
@@ -151,8 +155,9 @@ TEST_F(FaultTest, BadLogFoldersAndFilesLeaveTheGoodPairs) {
     ASSERT_TRUE(CreateDirectoryA((logs + "\\x.log").c_str(), nullptr));
     writeFileText(logs + "\\x.log\\x.log", "x: inside\r\nme: never\r\nx: a\r\n");
     std::string binary;
-    for (int i = 0; i < 65536; ++i)
+    for (int i = 0; i < 65536; ++i) {
         binary.push_back(static_cast<char>(i % 253 == ':' ? 0 : i % 253));
+    }
     writeFileText(logs + "\\bin.log", binary);
     writeFileText(logs + "\\big.log", "big: hello\r\nme: never\r\nbig: " +
                                           std::string(1u << 20, 'x') + "\r\nme: never\r\n");
@@ -174,8 +179,9 @@ class HostProcess {
     HostProcess(const std::string& folder, const std::string& scenario) {
         SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
         HANDLE write = nullptr;
-        if (!CreatePipe(&read_, &write, &inherit, 0))
+        if (!CreatePipe(&read_, &write, &inherit, 0)) {
             return;
+        }
         SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
@@ -197,8 +203,9 @@ class HostProcess {
             CloseHandle(process_.hThread);
             CloseHandle(process_.hProcess);
         }
-        if (read_)
+        if (read_) {
             CloseHandle(read_);
+        }
     }
     bool started() const { return started_; }
 
@@ -208,8 +215,9 @@ class HostProcess {
         const double until = host::nowMs() + timeoutMs;
         while (host::nowMs() < until) {
             DWORD available = 0;
-            if (!PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr))
+            if (!PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr)) {
                 return false;
+            }
             if (available == 0) {
                 Sleep(1);
                 continue;
@@ -219,8 +227,9 @@ class HostProcess {
             ReadFile(read_, buffer, sizeof buffer, &got, nullptr);
             output_.append(buffer, got);
             const std::size_t line = output_.rfind("> ", 0) == 0 ? 0 : output_.find("\n> ");
-            if (line != std::string::npos && output_.find('\n', line + 1) != std::string::npos)
+            if (line != std::string::npos && output_.find('\n', line + 1) != std::string::npos) {
                 return true;
+            }
         }
         return false;
     }
@@ -250,8 +259,9 @@ std::string withResponseCount(const std::string& file, int from, int to) {
     const std::string key = "Response Count=";
     std::string changed = file;
     const std::size_t at = changed.find(key + std::to_string(from) + "\r\n");
-    if (at == std::string::npos)
+    if (at == std::string::npos) {
         return std::string();
+    }
     changed.replace(at + key.size(), std::to_string(from).size(), std::to_string(to));
     return changed;
 }
@@ -304,8 +314,9 @@ TEST_F(FaultTest, HostKilledDuringUnloadLeavesTheWholeOldOrTheWholeNewFile) {
             current = next;
             ++count;
         }
-        if (!wasRunning)
+        if (!wasRunning) {
             ++endedFirst;
+        }
     }
     std::printf(
         "[ killed  ] %d runs over %.0f ms of unload: %d kept the old file, %d wrote the "

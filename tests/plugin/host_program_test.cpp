@@ -24,8 +24,9 @@ class HostRun {
         SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
         HANDLE inputRead = nullptr, outputWrite = nullptr;
         if (!CreatePipe(&inputRead, &input_, &inherit, 0) ||
-            !CreatePipe(&output_, &outputWrite, &inherit, 0))
+            !CreatePipe(&output_, &outputWrite, &inherit, 0)) {
             return;
+        }
         SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
         SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
         STARTUPINFOA startup = {};
@@ -48,8 +49,9 @@ class HostRun {
             CloseHandle(process_.hThread);
             CloseHandle(process_.hProcess);
         }
-        if (output_ != nullptr)
+        if (output_ != nullptr) {
             CloseHandle(output_);
+        }
     }
     bool started() const { return started_; }
 
@@ -59,8 +61,9 @@ class HostRun {
     }
     // The end of the input, as a closed pipe gives it.
     void closeInput() {
-        if (input_ != nullptr)
+        if (input_ != nullptr) {
             CloseHandle(input_);
+        }
         input_ = nullptr;
     }
 
@@ -71,10 +74,12 @@ class HostRun {
         for (;;) {
             const bool ended = WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
             readAvailable();
-            if (ended)
+            if (ended) {
                 return true;
-            if (host::nowMs() > until)
+            }
+            if (host::nowMs() > until) {
                 return false;
+            }
             Sleep(5);
         }
     }
@@ -91,8 +96,9 @@ class HostRun {
         while (PeekNamedPipe(output_, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
             char buffer[4096];
             DWORD got = 0;
-            if (!ReadFile(output_, buffer, sizeof buffer, &got, nullptr) || got == 0)
+            if (!ReadFile(output_, buffer, sizeof buffer, &got, nullptr) || got == 0) {
                 return;
+            }
             text_.append(buffer, got);
         }
     }
@@ -135,8 +141,9 @@ TEST_F(HostProgramTest, EveryWayToEndStopsAndUnloadsThePluginSoItSavesItsSetting
         HostRun run(arguments(0));
         ASSERT_TRUE(run.started()) << c.what << ": cannot start " << PARLEY_HOST_EXE;
         run.type(c.typed);
-        if (c.closeInput)
+        if (c.closeInput) {
             run.closeInput();
+        }
         ASSERT_TRUE(run.waitForExit(kExitWaitMs)) << c.what << ": still running; output:\n"
                                                   << run.output();
         EXPECT_EQ(run.exitCode(), 0u) << c.what << "\n" << run.output();
@@ -192,13 +199,15 @@ TEST_F(HostProgramTest, TypedBytesReachThePluginAsTheyWereTyped) {
          "sub inside"},
     };
     std::vector<Rule> rules;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         rules.push_back({c.typed, c.reply, 0});
+    }
     writeSettings(settingsLines(1, rules));
     HostRun run(arguments(3000));
     ASSERT_TRUE(run.started());
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         run.type(c.typed + "\r\n");
+    }
     run.closeInput();
     ASSERT_TRUE(run.waitForExit(kExitWaitMs)) << run.output();
     for (const Case& c : cases) {

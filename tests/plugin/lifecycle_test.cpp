@@ -67,8 +67,9 @@ TEST_F(PluginLifecycleTest, LoadWritesTheFiveIdentityFieldsAndNothingElse) {
     std::vector<bool> written(info.size(), false);
     for (const Field& f : fields) {
         EXPECT_EQ(fieldText(info, f.offset, f.room), f.text) << "field at offset " << f.offset;
-        for (std::size_t i = 0; i <= f.text.size(); ++i)
+        for (std::size_t i = 0; i <= f.text.size(); ++i) {
             written[f.offset + i] = true;
+        }
     }
     // The host's own fields keep what the host put there.
     EXPECT_EQ(host::u32At(info.data(), 0), pi::kSize);
@@ -100,8 +101,9 @@ TEST_F(PluginLifecycleTest, EventNamesIgnoreCaseButNotExtraLetters) {
         EXPECT_EQ(h.sendEvent(c.event, info.data()), 0) << "event '" << c.event << "'";
         EXPECT_EQ(fieldText(info, pi::kName, 64) == "Parleymatic Plugin", c.loads)
             << "event '" << c.event << "'";
-        if (c.loads)
+        if (c.loads) {
             h.unload();
+        }
     }
 }
 
@@ -122,8 +124,9 @@ TEST_F(PluginLifecycleTest, FirstStartSendsTheRegistrationsInOrderWithTheirRecor
     EXPECT_EQ(h.requestNames(before), kFirstStart);
     const auto requests = h.requests(before);
     ASSERT_EQ(requests.size(), kFirstStart.size());
-    for (const JournalEntry* r : requests)
+    for (const JournalEntry* r : requests) {
         EXPECT_EQ(r->guid.value_or(""), kGuid) << r->name;
+    }
 
     const RecordCopy& prefs = requests[0]->record;
     EXPECT_EQ(prefs.u32(0), 16u);
@@ -179,12 +182,15 @@ StartIds startIds(const host::StandInHost& h) {
     StartIds ids;
     std::vector<int> entries;
     for (const JournalEntry* r : h.requests()) {
-        if (r->name == "editAliasRegister")
+        if (r->name == "editAliasRegister") {
             ids.alias = r->result;
-        if (r->name == "messageBroadcastEnable")
+        }
+        if (r->name == "messageBroadcastEnable") {
             ids.broadcast = r->result;
-        if (r->name == "listAddEntry")
+        }
+        if (r->name == "listAddEntry") {
             entries.push_back(r->result);
+        }
     }
     if (entries.size() >= 4) {
         ids.section = entries[entries.size() - 4];
@@ -221,8 +227,9 @@ TEST_F(PluginLifecycleTest, StopTakesTheRegistrationsBack) {
         EXPECT_EQ(remove.i32(96), ids.group) << c.what;
         EXPECT_EQ(remove.i32(108), 1) << c.what;
         EXPECT_EQ(remove.i32(120), 1) << c.what;
-        for (std::size_t offset : {100, 104, 112, 156, 160, 168, 172, 176, 180})
+        for (std::size_t offset : {100, 104, 112, 156, 160, 168, 172, 176, 180}) {
             EXPECT_EQ(remove.u32(offset), 0u) << c.what << ": offset " << offset;
+        }
 
         const RecordCopy& count = requests[1]->record;
         expectListRecordFrame(count, std::string(c.what) + ": listGetSectionCount");
@@ -243,8 +250,9 @@ TEST_F(PluginLifecycleTest, StopTakesTheRegistrationsBack) {
         const RecordCopy& alias = requests[next]->record;
         EXPECT_EQ(alias.u32(0), 20u);
         EXPECT_EQ(alias.i32(4), ids.alias) << c.what;
-        for (std::size_t offset : {8, 12, 16})
+        for (std::size_t offset : {8, 12, 16}) {
             EXPECT_EQ(alias.u32(offset), 0u) << c.what;
+        }
         const RecordCopy& keyboard = requests[next + 1]->record;
         EXPECT_EQ(keyboard.u32(0), 32u);
         EXPECT_EQ(keyboard.i32(4), -1) << c.what;

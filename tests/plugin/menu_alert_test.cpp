@@ -50,8 +50,9 @@ TEST_F(MenuAlertTest, OpeningTheMenuGivesOneItemWithItsOwnCopyOfTheLink) {
     EXPECT_EQ(item.record.u32(12), 0u);
     EXPECT_EQ(item.subList, nullptr);
     EXPECT_NE(item.callback, nullptr);
-    for (std::size_t offset : {8, 16, 20, 24, 44, 48, 52})
+    for (std::size_t offset : {8, 16, 20, 24, 44, 48, 52}) {
         EXPECT_EQ(item.record.u32(offset), 0u) << "item offset " << offset;
+    }
     ASSERT_NE(item.linkData, nullptr);
     EXPECT_NE(item.linkData, entryLink_) << "the item's menu data is a new block";
     EXPECT_EQ(item.linkWord, 0u);

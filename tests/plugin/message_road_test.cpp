@@ -23,8 +23,9 @@ constexpr int kQuietMs = 400;
 
 std::vector<std::string> sentTexts(const host::StandInHost& h) {
     std::vector<std::string> texts;
-    for (const SentMessage& m : h.sent())
+    for (const SentMessage& m : h.sent()) {
         texts.push_back(m.text.value_or("(null)"));
+    }
     return texts;
 }
 
@@ -217,8 +218,9 @@ TEST_F(MessageRoadTest, ContactNamesHoldingTheNamePlaceholderAreRepliedToOnce) {
 TEST_F(MessageRoadTest, AOneMegabyteMessageIsHandled) {
     host::StandInHost& h = startWith(1, {{"needle", "found", /*ContainsPhrase*/ 1}});
     std::string text;
-    while (text.size() < (1u << 20))
+    while (text.size() < (1u << 20)) {
         text += "some <b>words</b> and more ";
+    }
     std::string withNeedle = text;
     withNeedle.insert(withNeedle.size() / 2, " needle ");
 
@@ -259,8 +261,9 @@ TEST_F(MessageRoadTest, UnloadDropsTheWaitingRepliesAndStopsTheTimer) {
     h.unload();
     host::pumpFor(kQuietMs);
     EXPECT_TRUE(h.sent().empty());
-    for (const host::JournalEntry* r : h.requests(before))
+    for (const host::JournalEntry* r : h.requests(before)) {
         EXPECT_NE(r->name, "messageSend");
+    }
 }
 
 TEST_F(MessageRoadTest, TheContactTableMapsNamesPerNetwork) {

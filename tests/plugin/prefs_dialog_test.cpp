@@ -47,8 +47,9 @@ std::string statusFor(int learned, int responded) {
 int checkedMode(HWND page) {
     int mode = -1;
     for (int m = 0; m < 4; ++m) {
-        if (!isChecked(page, kModeButton[m]))
+        if (!isChecked(page, kModeButton[m])) {
             continue;
+        }
         mode = mode == -1 ? m : -2;
     }
     return mode;
@@ -83,8 +84,9 @@ class PrefsDialogTest : public PluginTest {
     }
     // "unload", then the value the settings file holds, "<missing>" for none.
     std::string savedValue(const char* section, const char* key) {
-        if (!unloaded_)
+        if (!unloaded_) {
             host().unload();
+        }
         unloaded_ = true;
         std::string value(8192, '\0');
         const DWORD length = GetPrivateProfileStringA(section, key, "<missing>", &value[0],
@@ -95,8 +97,9 @@ class PrefsDialogTest : public PluginTest {
     std::string reply(const char* contact, const char* text) {
         const std::size_t before = host().sent().size();
         host().deliverIncoming(kNetwork, kConnection, contact, text);
-        if (!host().waitForSent(before + 1, kWaitMs))
+        if (!host().waitForSent(before + 1, kWaitMs)) {
             return "<none>";
+        }
         return host().sent()[before].text.value_or("<null>");
     }
 
@@ -110,8 +113,9 @@ void typeRule(HWND page, const std::string& phrase, const std::string& response,
               int modeButton = 0) {
     typeText(page, IDC_PHRASE, phrase);
     typeText(page, IDC_RESPONSE, response);
-    if (modeButton != 0)
+    if (modeButton != 0) {
         click(page, modeButton);
+    }
 }
 
 void expectBox(const std::optional<CaughtBox>& box, const char* text, const char* caption,
@@ -191,8 +195,9 @@ TEST_F(PrefsDialogTest, ThePageHoldsItsControls) {
     ASSERT_NE(page, nullptr);
     int count = 0;
     for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT))
+         child = GetWindow(child, GW_HWNDNEXT)) {
         ++count;
+    }
     EXPECT_EQ(count, 25);
     for (const Control& c : controls) {
         HWND control = GetDlgItem(page, c.id);
@@ -220,15 +225,17 @@ TEST_F(PrefsDialogTest, GroupsToppedByACheckBoxHaveNoCaptionOfTheirOwn) {
         for (HWND child = GetWindow(page, GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
             const LONG style = GetWindowLongA(child, GWL_STYLE);
-            if ((style & BS_TYPEMASK) != BS_GROUPBOX)
+            if ((style & BS_TYPEMASK) != BS_GROUPBOX) {
                 continue;
+            }
             RECT group = {};
             GetWindowRect(child, &group);
             // The check box lies in the group's top band, where a caption goes.
             const LONG band = boxRect.bottom - boxRect.top;
             if (boxRect.bottom <= group.top || boxRect.top >= group.top + band ||
-                boxRect.left < group.left || boxRect.left >= group.right)
+                boxRect.left < group.left || boxRect.left >= group.right) {
                 continue;
+            }
             ++groups;
             char caption[64] = {};
             GetWindowTextA(child, caption, sizeof caption);
@@ -250,12 +257,15 @@ TEST_F(PrefsDialogTest, EachSwitchThatIsOffOpensWithItsGroupDisabled) {
         ASSERT_NE(page, nullptr) << name;
         EXPECT_EQ(isChecked(page, IDC_USE_LOGS), c.useLogs) << name;
         EXPECT_EQ(isChecked(page, IDC_USE_SET_RESPONSES), c.useSetResponses) << name;
-        for (int id : kLogGroup)
+        for (int id : kLogGroup) {
             EXPECT_EQ(isEnabled(page, id), c.useLogs) << name << ", " << id;
-        for (int id : kSetResponseGroup)
+        }
+        for (int id : kSetResponseGroup) {
             EXPECT_EQ(isEnabled(page, id), c.useSetResponses) << name << ", " << id;
-        for (int id : {IDC_USE_LOGS, IDC_USE_SET_RESPONSES, IDC_RESET, IDC_PREPEND, IDC_APPEND})
+        }
+        for (int id : {IDC_USE_LOGS, IDC_USE_SET_RESPONSES, IDC_RESET, IDC_PREPEND, IDC_APPEND}) {
             EXPECT_TRUE(isEnabled(page, id)) << name << ", " << id;
+        }
         endPlugin();
     }
 }
@@ -266,8 +276,9 @@ TEST_F(PrefsDialogTest, WithoutABotThePageSaysSoAndItsButtonsTouchNothing) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(itemText(page, IDC_STATUS), "Status irretrievable .");
     EXPECT_EQ(checkedMode(page), 0);
-    for (int id : {IDC_FOLDERS, IDC_PREPEND, IDC_APPEND, IDC_PHRASE, IDC_RESPONSE})
+    for (int id : {IDC_FOLDERS, IDC_PREPEND, IDC_APPEND, IDC_PHRASE, IDC_RESPONSE}) {
         EXPECT_EQ(itemText(page, id), "") << id;
+    }
     EXPECT_TRUE(listItems(page, IDC_PHRASE).empty());
     for (int id : {IDC_SET, IDC_REMOVE, IDC_RESET, IDC_RELOAD, IDC_LOAD_ON_START}) {
         const auto box = clickCatching(page, id);
@@ -298,11 +309,13 @@ TEST_F(PrefsDialogTest, SwitchCheckBoxesToggleTheirGroupAtOnceAndTheBotOnlyOnHid
             ASSERT_NE(page, nullptr) << name;
             click(page, c.box);
             EXPECT_TRUE(isChecked(page, c.box)) << name;
-            for (std::size_t i = 0; i < c.groupSize; ++i)
+            for (std::size_t i = 0; i < c.groupSize; ++i) {
                 EXPECT_TRUE(isEnabled(page, c.group[i])) << name << ", " << c.group[i];
+            }
             click(page, c.box);
-            for (std::size_t i = 0; i < c.groupSize; ++i)
+            for (std::size_t i = 0; i < c.groupSize; ++i) {
                 EXPECT_FALSE(isEnabled(page, c.group[i])) << name << ", " << c.group[i];
+            }
             click(page, c.box);
             if (hide) {
                 EXPECT_FALSE(hideCatching().has_value()) << name;
@@ -481,8 +494,9 @@ TEST_F(PrefsDialogTest, BrowsePickReplacesTheWholeFolderList) {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     std::string picked = temp;
-    if (picked.size() > 3 && picked.back() == '\\')
+    if (picked.size() > 3 && picked.back() == '\\') {
         picked.pop_back();
+    }
     ModalCatcher picker([&picked](HWND box) {
         SendMessageA(box, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(picked.c_str()));
         ModalCatcher::pressOk(box);
@@ -525,9 +539,11 @@ TEST_F(PrefsDialogTest, HidingWithAnEmptyPhraseSaysSoAndStillTakesTheRest) {
     const std::size_t before = mark(host());
     expectBox(hideCatching(), kInvalidRule, kBadSetting, page, "hide");
     std::vector<std::string> icons;
-    for (const host::JournalEntry* r : host().requests(before))
-        if (r->name == "listUpdateIcon")
+    for (const host::JournalEntry* r : host().requests(before)) {
+        if (r->name == "listUpdateIcon") {
             icons.push_back(r->name);
+        }
+    }
     EXPECT_EQ(icons.size(), 2u) << "both contact-list icons are redrawn";
 
     // A page shown again keeps what was typed.
@@ -599,16 +615,18 @@ TEST_F(PrefsDialogTest, TextsAreCutToTheirSizesWhenTaken) {
     };
     auto textOf = [](std::size_t length) {
         std::string text;
-        for (std::size_t i = 0; i < length; ++i)
+        for (std::size_t i = 0; i < length; ++i) {
             text += static_cast<char>('a' + i % 26);
+        }
         return text;
     };
     // Each field at its size, one byte over it, and far over it.
     for (std::size_t over : {0, 1, 300}) {
         HWND page = openPage(settingsLines(1, {}, true, true));
         ASSERT_NE(page, nullptr) << over;
-        for (const Field& f : fields)
+        for (const Field& f : fields) {
             typeText(page, f.id, textOf(f.cut + over));
+        }
         hideCatching();
         for (const Field& f : fields) {
             const std::string text = textOf(f.cut + over);

@@ -31,9 +31,11 @@ class PrefsPageTest : public PluginTest {
         const host::PrefsShowResult shown = host().showPrefs(kPageName, 1, x, y);
         EXPECT_EQ(shown.result, 0);
         const auto requests = host().requests(before);
-        for (const host::JournalEntry* r : requests)
-            if (r->name == "dialogAdd")
+        for (const host::JournalEntry* r : requests) {
+            if (r->name == "dialogAdd") {
                 return static_cast<HWND>(r->record.ptr(4));
+            }
+        }
         return nullptr;
     }
 };
@@ -81,8 +83,9 @@ TEST_F(PrefsPageTest, OtherPagesLeaveTheRecordUntouched) {
         const host::PrefsShowResult shown = h.showPrefs(name, 1, 0, 0);
         EXPECT_EQ(shown.result, 0) << name;
         EXPECT_TRUE(h.requests(before).empty()) << name;
-        for (std::size_t offset = 28; offset < shown.record.size(); ++offset)
+        for (std::size_t offset = 28; offset < shown.record.size(); ++offset) {
             ASSERT_EQ(shown.record.bytes()[offset], 0) << name << ": offset " << offset;
+        }
     }
 }
 
@@ -169,8 +172,9 @@ TEST_F(PrefsPageTest, UnloadDestroysAPageThatStillExists) {
 int pageWindows(HWND parent) {
     int count = 0;
     for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT))
+         child = GetWindow(child, GW_HWNDNEXT)) {
         ++count;
+    }
     return count;
 }
 

@@ -29,8 +29,9 @@ std::vector<std::string> settingsWith(const std::vector<std::string>& extra) {
 
 std::size_t sentTo(const host::StandInHost& h, const std::string& contact) {
     std::size_t count = 0;
-    for (const host::SentMessage& m : h.sent())
+    for (const host::SentMessage& m : h.sent()) {
         count += m.contact.value_or("") == contact;
+    }
     return count;
 }
 
@@ -49,8 +50,9 @@ TEST_F(ReplyGateTest, IgnoredContactsAreNeverAnswered) {
 TEST_F(ReplyGateTest, AContactOverTheLimitGetsNoMoreRepliesInTheWindow) {
     writeSettings(settingsWith({"Max Replies Per Contact=2", "Reply Window=10"}));
     host::StandInHost& h = startPlugin();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         h.deliverIncoming(kNetwork, kConnection, "pal", "hello");
+    }
     h.deliverIncoming(kNetwork, kConnection, "other", "hello");
     ASSERT_TRUE(h.waitForSent(3, kWaitMs));
     host::pumpFor(kQuietMs);
@@ -61,8 +63,9 @@ TEST_F(ReplyGateTest, AContactOverTheLimitGetsNoMoreRepliesInTheWindow) {
 TEST_F(ReplyGateTest, WithoutTheSettingsEveryMessageIsAnswered) {
     writeSettings(settingsWith({}));
     host::StandInHost& h = startPlugin();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         h.deliverIncoming(kNetwork, kConnection, "pal", "hello");
+    }
     ASSERT_TRUE(h.waitForSent(5, kWaitMs));
     host::pumpFor(kQuietMs);
     EXPECT_EQ(sentTo(h, "pal"), 5u);

@@ -27,8 +27,9 @@ std::vector<std::string> keysInOrder(const std::string& text, const std::string&
     std::string line;
     bool inside = false;
     while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
         if (!line.empty() && line[0] == '[') {
             inside = line == "[" + section + "]";
         } else if (inside && line.find('=') != std::string::npos) {
@@ -106,8 +107,9 @@ TEST_F(SettingsFileTest, SettingsAreReadAtLoadAndWrittenAfreshAtUnload) {
         {"Set Responses", "message2", "(missing)"},
         {"Other Section", "key", "(missing)"},
     };
-    for (const Expected& e : expected)
+    for (const Expected& e : expected) {
         EXPECT_EQ(profileValue(path, e.section, e.key), e.value) << e.section << " / " << e.key;
+    }
 
     const std::vector<std::string> order = {"Use Logs",       "Load On Start", "Use Set Responses",
                                             "Response Count", "Append Text",   "Prepend Text",
@@ -130,8 +132,9 @@ TEST_F(SettingsFileTest, WithoutAFileTheDefaultsAreWrittenAtUnload) {
         {"Response Count", "0"}, {"Append Text", ""},    {"Prepend Text", ""},
         {"Curse Count", "0"},    {"Delay", "2000"},      {"Folder", "0"},
     };
-    for (const Expected& e : expected)
+    for (const Expected& e : expected) {
         EXPECT_EQ(profileValue(path, "Tarvolen", e.key), e.value) << e.key;
+    }
     EXPECT_EQ(readFileText(path).find("[Set Responses]"), std::string::npos)
         << "no rules, no section";
 }

@@ -31,8 +31,9 @@ TEST(Bot, StartsEmptyWithTheInitialValues) {
 
 TEST(Bot, HasRoomBelowCapacityOnly) {
     Bot bot;
-    for (std::uint32_t i = 0; i + 1 < Bot::kDefaultMaxLearned; ++i)
+    for (std::uint32_t i = 0; i + 1 < Bot::kDefaultMaxLearned; ++i) {
         bot.addLearned("m", "r\r\n");
+    }
     EXPECT_EQ(bot.learnedCount(), 29999u);
     EXPECT_TRUE(bot.learnedHasRoom());
     bot.addLearned("m", "r\r\n");
@@ -68,8 +69,9 @@ TEST(Bot, ClearLearnedEmptiesTheDatabase) {
     Bot bot;
     bot.clearLearned();
     EXPECT_EQ(bot.learnedCount(), 0u);
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         bot.addLearned("m", "r\r\n");
+    }
     bot.clearLearned();
     EXPECT_EQ(bot.learnedCount(), 0u);
     EXPECT_TRUE(bot.learnedHasRoom());
@@ -113,8 +115,9 @@ TEST(Bot, ResponseCountStopsAtItsLargestInsteadOfWrapping) {
                          std::string("[Tarvolen]\r\nResponse Count=") + c.stored + "\r\n");
         Bot bot;
         loadSettings(bot, folder.path());
-        for (int i = 0; i < c.answered; ++i)
+        for (int i = 0; i < c.answered; ++i) {
             bot.countResponse();
+        }
         EXPECT_EQ(bot.responseCount(), c.expected) << c.stored << " + " << c.answered;
         saveSettings(bot);
         Bot back;

@@ -25,8 +25,9 @@ struct Outcome {
 
 Outcome runLine(const std::vector<std::string>& args) {
     std::vector<const char*> argv;
-    for (const std::string& arg : args)
+    for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
+    }
     std::istringstream in;
     std::ostringstream out, err;
     Outcome outcome;
@@ -39,15 +40,17 @@ Outcome runLine(const std::vector<std::string>& args) {
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
+    for (std::string line; std::getline(stream, line);) {
         result.push_back(line);
+    }
     return result;
 }
 
 std::string joined(const std::vector<std::string>& args) {
     std::string line;
-    for (const std::string& arg : args)
+    for (const std::string& arg : args) {
         line += arg + " ";
+    }
     return line;
 }
 
@@ -142,8 +145,9 @@ TEST_F(HintTest, PreviewThatAnswersNothingSaysWhyOnceOnStandardError) {
             1)
             << c.name << ":\n"
             << outcome.err;
-        for (const std::string& line : hints)
+        for (const std::string& line : hints) {
             EXPECT_EQ(line.rfind("parley: ", 0), 0u) << c.name << ": " << line;
+        }
     }
 }
 
@@ -154,8 +158,9 @@ TEST_F(HintTest, SettingsThatWorkAsWrittenGiveNoHint) {
         path("logs") + ";" + path("logs") + "\r\n");
     for (const char* command : {"reply", "explain", "stats"}) {
         std::vector<std::string> args = {"parley", command, "--settings", file};
-        if (std::string(command) != "stats")
+        if (std::string(command) != "stats") {
             args.push_back("hello");
+        }
         const Outcome outcome = runLine(args);
         EXPECT_EQ(outcome.code, 0) << command;
         EXPECT_EQ(outcome.err, "") << command;
@@ -267,8 +272,9 @@ TEST_F(HintTest, CheckNamesTheKeyOfEachFinding) {
             continue;
         }
         ASSERT_EQ(found.size(), c.findings.size()) << c.name << ":\n" << outcome.out;
-        for (std::size_t i = 0; i < found.size(); ++i)
+        for (std::size_t i = 0; i < found.size(); ++i) {
             EXPECT_EQ(found[i].rfind(c.findings[i], 0), 0u) << c.name << ": " << found[i];
+        }
     }
 }
 

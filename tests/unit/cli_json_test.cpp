@@ -89,8 +89,9 @@ TEST(JsonText, KeepsUtf8AndReadsOtherBytesAsLatin1) {
         {"past U+10FFFF", "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
         {"cut at the end", "ok\xf0\x9f\x98", "ok\xc3\xb0\xc2\x9f\xc2\x98"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(jsonText(c.bytes), c.text) << c.name;
+    }
 }
 
 }  // namespace

@@ -426,14 +426,16 @@ TEST(CompanionCommandLine, VersionHelpAndUnknownCommands) {
     for (const Case& c : cases) {
         const Outcome outcome = runLine(c.args);
         EXPECT_EQ(outcome.code, c.code) << c.args[1];
-        if (c.inOut.empty())
+        if (c.inOut.empty()) {
             EXPECT_EQ(outcome.out, "") << c.args[1];
-        else
+        } else {
             EXPECT_NE(outcome.out.find(c.inOut), std::string::npos) << c.args[1] << outcome.out;
-        if (c.inErr.empty())
+        }
+        if (c.inErr.empty()) {
             EXPECT_EQ(outcome.err, "") << c.args[1];
-        else
+        } else {
             EXPECT_NE(outcome.err.find(c.inErr), std::string::npos) << c.args[1] << outcome.err;
+        }
     }
 }
 
@@ -484,10 +486,11 @@ TEST_F(CompanionTest, MessageComesFromTheLineAFileOrStandardInput) {
         args.insert(args.end(), c.args.begin() + 1, c.args.end());
         const Outcome outcome = runLine(args, c.input);
         EXPECT_EQ(outcome.code, c.code) << c.name << ": " << outcome.err;
-        if (c.args[0] == "explain")
+        if (c.args[0] == "explain") {
             EXPECT_NE(outcome.out.find(c.out), std::string::npos) << c.name << outcome.out;
-        else
+        } else {
             EXPECT_EQ(outcome.out, c.out) << c.name;
+        }
     }
 }
 

@@ -32,18 +32,20 @@ Bag bagOf(const std::string& text) {
     Bag bag;
     std::string word;
     auto flush = [&] {
-        if (!word.empty())
+        if (!word.empty()) {
             ++bag[word];
+        }
         word.clear();
     };
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || u >= 0x80)
+        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || u >= 0x80) {
             word += c;
-        else if (u >= 'A' && u <= 'Z')
+        } else if (u >= 'A' && u <= 'Z') {
             word += static_cast<char>(c - 'A' + 'a');
-        else
+        } else {
             flush();
+        }
     }
     flush();
     return bag;
@@ -52,8 +54,9 @@ Bag bagOf(const std::string& text) {
 Bag without(const Bag& bag, const std::map<std::string, bool>& stop) {
     Bag kept;
     for (const auto& [word, times] : bag) {
-        if (!stop.count(word))
+        if (!stop.count(word)) {
             kept[word] = times;
+        }
     }
     return kept;
 }
@@ -63,11 +66,13 @@ double f1(const Bag& reply, const Bag& answer) {
     for (const auto& [word, times] : reply) {
         a += times;
         const auto it = answer.find(word);
-        if (it != answer.end())
+        if (it != answer.end()) {
             shared += std::min(times, it->second);
+        }
     }
-    for (const auto& entry : answer)
+    for (const auto& entry : answer) {
         b += entry.second;
+    }
     return shared == 0 ? 0.0 : 2.0 * shared / (a + b);
 }
 
@@ -96,14 +101,16 @@ PlainReport plainEval(const std::vector<std::vector<reference::Pair>>& files,
         }
     }
     std::vector<std::pair<int, std::string>> ranked;
-    for (const auto& [word, times] : counts)
+    for (const auto& [word, times] : counts) {
         ranked.emplace_back(-times, word);
+    }
     std::sort(ranked.begin(), ranked.end());
     std::map<std::string, bool> stop;
     int covered = 0;
     for (const auto& [negative, word] : ranked) {
-        if (covered * 2 >= total)
+        if (covered * 2 >= total) {
             break;
+        }
         stop[word] = true;
         covered -= negative;
     }
@@ -126,11 +133,13 @@ PlainReport plainEval(const std::vector<std::vector<reference::Pair>>& files,
         std::vector<reference::Pair> training;
         std::vector<const Bags*> trainingBags;
         for (std::size_t f = 0; f < files.size(); ++f) {
-            if (f == held)
+            if (f == held) {
                 continue;
+            }
             training.insert(training.end(), files[f].begin(), files[f].end());
-            for (const Bags& pairBags : bags[f])
+            for (const Bags& pairBags : bags[f]) {
                 trainingBags.push_back(&pairBags);
+            }
         }
         for (const reference::Pair& pair : files[held]) {
             std::string message = stripTags(pair.message);
@@ -142,10 +151,12 @@ PlainReport plainEval(const std::vector<std::vector<reference::Pair>>& files,
             const Bag asked = bagOf(message);
             for (std::size_t i : tied) {
                 std::size_t shared = 0;
-                for (const auto& entry : trainingBags[i]->message)
+                for (const auto& entry : trainingBags[i]->message) {
                     shared += asked.count(entry.first);
-                if (shared < minShared)
+                }
+                if (shared < minShared) {
                     continue;
+                }
                 report.bot.answered += 100.0 / tied.size();
                 report.bot.word += 100.0 * f1(trainingBags[i]->reply, answer) / tied.size();
                 report.bot.keyword +=
@@ -178,9 +189,10 @@ PlainReport plainEval(const std::vector<std::vector<reference::Pair>>& files,
 std::vector<std::vector<reference::Pair>> readFolder(const std::string& folder) {
     std::vector<std::vector<reference::Pair>> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".log")
+        if (entry.path().extension() == ".log") {
             files.push_back(
                 reference::ingestLogFile(entry.path().string(), entry.path().stem().string()));
+        }
     }
     return files;
 }
@@ -256,8 +268,9 @@ TEST(Eval, DefaultRuleAgreesWithAPlainComputation) {
     }
     // The floor of shared words on the smaller sets.
     for (const std::string& logs : {folder.path() + "/logs", data + "/irc-ubuntu/Dr_Willis"}) {
-        for (std::size_t minShared : {1u, 2u})
+        for (std::size_t minShared : {1u, 2u}) {
             expectAgreement(logs, minShared);
+        }
     }
 }
 
@@ -269,8 +282,9 @@ EvalRun runEval(const std::vector<std::string>& extra) {
     std::vector<std::string> args = {"parley", "eval"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<const char*> argv;
-    for (const std::string& arg : args)
+    for (const std::string& arg : args) {
         argv.push_back(arg.c_str());
+    }
     std::istringstream in;
     std::ostringstream out, err;
     const int code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
@@ -306,8 +320,9 @@ TEST(Eval, TextNamesEachRowAndAVerdict) {
     ASSERT_EQ(run.code, 0) << run.err;
     for (const char* expected :
          {"Your bot", "A random reply of yours", "The best reply in your logs", "Bot minus random",
-          "a random reply of yours.", "Min Shared Words=2"})
+          "a random reply of yours.", "Min Shared Words=2"}) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+    }
     EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
@@ -325,8 +340,9 @@ TEST(Eval, FewerThanTwoLogFilesCannotHoldOneOut) {
     for (const Case& test : cases) {
         TempFolder folder;
         folder.makeFolder("logs");
-        for (const auto& [name, contents] : test.files)
+        for (const auto& [name, contents] : test.files) {
             folder.writeFile("logs/" + name, contents);
+        }
         const EvalRun run = runEval({"--logs", folder.path() + "/logs"});
         EXPECT_NE(run.code, 0) << test.name;
         EXPECT_NE(run.err.find("hold one out"), std::string::npos) << test.name << ": " << run.err;

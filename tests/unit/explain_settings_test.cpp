@@ -67,10 +67,11 @@ TEST(ExplainSettings, NamesTheSettingThatDecided) {
         ASSERT_EQ(explainCommand(options, out, err), 0) << test.settings;
         setRandomState(1);
         ASSERT_EQ(replyCommand(options, replyOut, replyErr), 0) << test.settings;
-        for (const std::string& expected : test.expected)
+        for (const std::string& expected : test.expected) {
             EXPECT_NE(out.str().find(expected), std::string::npos)
                 << test.settings << " / " << test.message << ": no '" << expected << "' in\n"
                 << out.str();
+        }
         EXPECT_EQ(!replyOut.str().empty(), test.replied)
             << test.settings << " / " << test.message << ": " << replyOut.str();
         const bool explainedReply = out.str().find("Reply: (none)") == std::string::npos;
@@ -106,11 +107,12 @@ TEST(ReplySettingsWarnings, BadValuesAreNamedOnStandardError) {
         std::ostringstream out, err;
         ASSERT_EQ(replyCommand(options, out, err), 0) << test.line;
         EXPECT_EQ(out.str(), "hey, check out www.tarvolen.example\n") << test.line;
-        if (test.named)
+        if (test.named) {
             EXPECT_NE(err.str().find(test.named), std::string::npos)
                 << test.line << ": " << err.str();
-        else
+        } else {
             EXPECT_EQ(err.str(), "") << test.line;
+        }
     }
 }
 

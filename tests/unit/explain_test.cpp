@@ -94,10 +94,11 @@ TEST_F(ExplainTest, NamesTheSourceAndThePairsBehindTheReply) {
     };
     for (const Case& c : cases) {
         const std::string out = explain(c.message, c.json);
-        for (const std::string& part : c.expected)
+        for (const std::string& part : c.expected) {
             EXPECT_NE(out.find(part), std::string::npos)
                 << "message '" << c.message << "' json " << c.json << ": no '" << part << "' in\n"
                 << out;
+        }
     }
 }
 

@@ -55,8 +55,9 @@ std::string describe(const Bot& bot) {
         " delay=" + std::to_string(bot.replyDelay()) + " prepend=[" +
         bot.prependText().substr(0, 40) + "] (" + std::to_string(bot.prependText().size()) +
         ") append=[" + bot.appendText() + "] folder=[" + bot.logFolders() + "]";
-    for (const auto& [message, rule] : bot.setResponses())
+    for (const auto& [message, rule] : bot.setResponses()) {
         text += " {" + message + "|" + rule.response + "|" + std::to_string(rule.mode) + "}";
+    }
     return text;
 }
 
@@ -196,8 +197,9 @@ TEST(SettingsFaults, TenMegabyteFileIsReadAndSavedBackWhole) {
     std::string contents = "[Tarvolen]\r\nPrepend Text=" + std::string(4 << 20, 'p') + "\r\n";
     contents += "Delay=250\r\n[Junk]\r\n";
     const std::string junkLine = "key=" + std::string(120, 'j') + "\r\n";
-    while (contents.size() < (10u << 20))
+    while (contents.size() < (10u << 20)) {
         contents += junkLine;
+    }
     contents += "[Set Responses]\r\nmessage0=hello\r\nresponse0=hi\r\n";
     TempFolder folder;
     const std::string path = folder.writeFile(kSettingsName, contents);
@@ -241,11 +243,13 @@ TEST(SettingsFaults, FileHeldOpenAtLoadSurvivesTheSave) {
 template <typename Body>
 int inChildProcess(Body body) {
     const pid_t child = fork();
-    if (child == 0)
+    if (child == 0) {
         _exit(body());
+    }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 
@@ -257,12 +261,14 @@ TEST(SettingsFaults, FileThatCannotBeReadAtLoadSurvivesTheSave) {
     fs::permissions(folder.path(), fs::perms::all);
     const int status = inChildProcess([&] {
         // An administrator reads every file: the child gives up that right.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
             return 2;
+        }
         Bot bot;
         if (loadSettings(bot, folder.path()) != SettingsFileState::Unreadable ||
-            describe(bot) != defaults())
+            describe(bot) != defaults()) {
             return 3;
+        }
         bot.setUseLogs(true);
         saveSettings(bot);
         return 0;
@@ -283,14 +289,17 @@ TEST(SettingsFaults, SaveWhoseWritesFailPartWayKeepsThePreviousFile) {
         const int status = inChildProcess([&] {
             Bot bot;
             loadSettings(bot, folder.path());
-            for (int i = 0; i < 100; ++i)
+            for (int i = 0; i < 100; ++i) {
                 bot.storeSetResponse("rule " + std::to_string(i), "a reply to it", 0);
-            if (settingsText(bot).size() <= limit)
+            }
+            if (settingsText(bot).size() <= limit) {
                 return 2;
+            }
             signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
             const rlimit fileSize{limit, limit};
-            if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) {
                 return 3;
+            }
             saveSettings(bot);
             return 0;
         });
@@ -310,15 +319,17 @@ class LogFaults : public ::testing::Test {
     // Loads the logs of `folders` (entries relative to the test folder) into bot_.
     void load(const std::vector<std::string>& folders) {
         std::string list;
-        for (const std::string& entry : folders)
+        for (const std::string& entry : folders) {
             list += root_.path() + "/" + entry + ";";
+        }
         bot_.setLogFolders(list);
         bot_.loadLogs();
     }
     std::string pairs() const {
         std::string text;
-        for (const LearnedPair& pair : bot_.learned())
+        for (const LearnedPair& pair : bot_.learned()) {
             text.append("{").append(pair.message).append("|").append(pair.response).append("}");
+        }
         return text;
     }
 
@@ -344,8 +355,9 @@ TEST_F(LogFaults, FolderNamedLikeALogIsSkipped) {
 
 TEST_F(LogFaults, BinaryFileGivesItsPairsByteForByteAndNothingElse) {
     std::string noise;
-    for (int i = 1; i < 256; ++i)
+    for (int i = 1; i < 256; ++i) {
         noise.push_back(static_cast<char>(i == '\n' ? 0 : i));
+    }
     root_.writeFile("logs/bin.log",
                     noise + "\nbin: \x80\xff caf\xe9\nme: \xfe\xfd\nbin: x\n" + noise);
     root_.writeFile("logs/fox.log", kFoxLog);

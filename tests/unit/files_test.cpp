@@ -16,15 +16,17 @@ std::vector<std::string> searchAll(const std::string& pattern) {
     std::vector<std::string> names;
     platform::DirectorySearch search(pattern);
     std::string name;
-    while (search.next(name))
+    while (search.next(name)) {
         names.push_back(name);
+    }
     return names;
 }
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         text += "<" + name + ">";
+    }
     return text;
 }
 
@@ -32,8 +34,9 @@ class DirectorySearchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* name :
-             {"b.log", "a.LOG", "Zed.log", "_u.log", ".log", "d.log.bak", "e.lo", "f.txt"})
+             {"b.log", "a.LOG", "Zed.log", "_u.log", ".log", "d.log.bak", "e.lo", "f.txt"}) {
             folder.writeFile(name, "x");
+        }
         folder.makeFolder("sub.log");
     }
     TempFolder folder;
@@ -89,8 +92,9 @@ TEST(DirectorySearch, FindsNothingInAMissingOrEmptyFolder) {
 TEST(ReadFile, ReadsEveryByte) {
     TempFolder folder;
     std::string big;
-    for (int i = 0; i < 300000; ++i)
+    for (int i = 0; i < 300000; ++i) {
         big += static_cast<char>(i * 7 % 256);  // several blocks, NULs too
+    }
     const struct {
         const char* name;
         std::string contents;

@@ -34,8 +34,9 @@ void expectSamePairs(const std::string& path, const std::string& contact) {
 TEST(IngestionDifferential, RealLogsGiveThePairsOfThePlainReading) {
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".log")
+        if (!entry.is_regular_file() || entry.path().extension() != ".log") {
             continue;
+        }
         expectSamePairs(entry.path().string(), entry.path().stem().string());
         ++files;
     }
@@ -60,8 +61,9 @@ std::string generatedLine(std::mt19937& rng, bool overLong = true) {
         case 0:
             return std::string(2047 - rng() % 2, 'a');  // at the limit
         case 1:
-            if (!overLong)
+            if (!overLong) {
                 return "[10:42] Fox: " + std::string(2034, 'c');  // 2047 bytes
+            }
             return "Fox: " + std::string(2043 + rng() % 3, 'b');  // 2048 to 2050 bytes
         case 2:
             return std::string("Fox: nul\0byte", 13);
@@ -78,10 +80,12 @@ std::string generatedFile(std::mt19937& rng, std::size_t maxLines = 60, bool ove
     const std::size_t ends = overLong ? lineEnds.size() : 3;
     std::string contents;
     const std::size_t lines = rng() % maxLines;
-    for (std::size_t i = 0; i < lines; ++i)
+    for (std::size_t i = 0; i < lines; ++i) {
         contents += generatedLine(rng, overLong) + lineEnds[rng() % ends];
-    if (rng() % 3 == 0)
+    }
+    if (rng() % 3 == 0) {
         contents += generatedLine(rng);  // no line end at the end of the file
+    }
     return contents;
 }
 
@@ -92,8 +96,9 @@ TEST(IngestionDifferential, GeneratedFilesGiveThePairsOfThePlainReading) {
         const std::string path =
             folder.writeFile("fox" + std::to_string(i) + ".log", generatedFile(rng));
         expectSamePairs(path, i % 2 ? "Fox" : "fox");
-        if (HasFatalFailure())
+        if (HasFatalFailure()) {
             return;
+        }
     }
     // A file that cannot be read gives nothing.
     expectSamePairs(folder.path() + "/missing.log", "fox");
@@ -108,23 +113,26 @@ TEST(IngestionDifferential, LargeGeneratedFilesGiveThePairsOfThePlainReading) {
     std::size_t pairs = 0;
     for (int i = 0; i < 24; ++i) {
         std::string contents = generatedFile(rng, 3000, /*overLong=*/false);
-        if (i % 3 == 0)
+        if (i % 3 == 0) {
             contents += "Fox: " + std::string(4000 + rng() % 100000, 'x') + "\r\n" +
                         generatedFile(rng, 50, false);
+        }
         // Answers of hundreds of kilobytes: a pending pair far larger than
         // the blocks the texts are kept in, grown line by line.
         if (i % 3 == 1) {
             contents += "[10:00] Fox: " + generatedLine(rng, false) + "\r\n";
-            for (std::size_t line = rng() % 400; line > 0; --line)
+            for (std::size_t line = rng() % 400; line > 0; --line) {
                 contents +=
                     "[10:01] Me: " + std::string(1 + rng() % 2000, 'a' + line % 26) + "\r\n";
+            }
             contents += "[10:02] Fox: next\r\n" + generatedFile(rng, 50, false);
         }
         const std::string path = folder.writeFile("fox" + std::to_string(i) + ".log", contents);
         pairs += reference::ingestLogFile(path, "fox").size();
         expectSamePairs(path, "fox");
-        if (HasFatalFailure())
+        if (HasFatalFailure()) {
             return;
+        }
     }
     EXPECT_GT(pairs, 24u * 100) << "the files hold pairs throughout";
 }

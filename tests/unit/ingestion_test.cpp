@@ -19,8 +19,9 @@ const std::string kCrLf = "\r\n";
 // A log file's contents: each line followed by CR LF, as the host writes them.
 std::string logText(std::initializer_list<std::string> lines) {
     std::string text;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         text += line + kCrLf;
+    }
     return text;
 }
 
@@ -261,8 +262,9 @@ class LoadLogs : public ::testing::Test {
         bot.loadLogs();
         stats_ = bot.ingestStats();
         std::vector<std::string> messages;
-        for (const LearnedPair& pair : bot.learned())
+        for (const LearnedPair& pair : bot.learned()) {
             messages.emplace_back(pair.message);
+        }
         return messages;
     }
 
@@ -339,8 +341,9 @@ std::vector<std::string> logFilesOf(const std::string& folder) {
     platform::DirectorySearch search(folder + "\\*.log");
     std::string name;
     while (search.next(name)) {
-        if (name != "." && name != "..")
+        if (name != "." && name != "..") {
             names.push_back(name);
+        }
     }
     return names;
 }
@@ -402,8 +405,9 @@ TEST(RealLogs, NothingIsReadPastTheFileThatFillsTheDatabase) {
         for (const std::string& name : logFilesOf(first)) {
             expected += ingestOne(first + "\\" + name, name.substr(0, name.size() - 4)).size();
             ++filesRead;
-            if (expected >= capacity)
+            if (expected >= capacity) {
                 break;
+            }
         }
         ASSERT_GE(expected, capacity) << "the first folder alone fills " << capacity;
 

@@ -257,8 +257,9 @@ TEST(Profile, ReadSeesAFileReplacedUnderItsName) {
 TEST(Profile, OnePassWriterWritesAsTheWin32FunctionsDo) {
     std::vector<WriteCase> cases;
     for (const WriteCase& c : kWriteCases) {
-        if (!c.existing)
+        if (!c.existing) {
             cases.push_back(c);
+        }
     }
     cases.push_back({"sections interleaved",
                      false,

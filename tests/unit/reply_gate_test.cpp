@@ -57,8 +57,9 @@ void runSteps(const ReplyOptions& options, const std::vector<Step>& steps, const
         const Verdict got = gate.check(options, steps[i].contact, steps[i].at);
         EXPECT_EQ(got, steps[i].expected) << name << ", step " << i << " (" << steps[i].contact
                                           << " at " << steps[i].at << " ms)";
-        if (got == Verdict::Answer)
+        if (got == Verdict::Answer) {
             gate.noteAnswered(options, steps[i].contact, steps[i].at);
+        }
     }
 }
 
@@ -81,8 +82,9 @@ TEST(ReplyGate, LimitHoldsWithinTheWindowAndFreesAsItMoves) {
     unlimited.maxRepliesPerContact = 0;
     unlimited.replyWindowMinutes = 1;
     std::vector<Step> many;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         many.push_back({"bob", static_cast<std::uint64_t>(i), Verdict::Answer});
+    }
     runSteps(unlimited, many, "no limit");
 
     ReplyOptions noWindow;

@@ -92,8 +92,9 @@ TEST(ReplyOptionsFile, DefaultsAddNoKeyAndOthersFollowTheExistingKeysInOrder) {
     std::string saved;
     ASSERT_TRUE(platform::readFile(path, saved));
     for (const char* key : {"Selection", "Min Shared Words", "Learn Across Contacts",
-                            "Ignore Contacts", "Max Replies Per Contact", "Reply Window"})
+                            "Ignore Contacts", "Max Replies Per Contact", "Reply Window"}) {
         EXPECT_EQ(saved.find(key), std::string::npos) << key << " in\n" << saved;
+    }
 
     ReplyOptions options;
     options.selection = 1;
@@ -132,8 +133,9 @@ std::string allData() {
     const std::string data = testDataDir();
     std::string list = data + "/corpus-english;";
     for (const auto& entry : fs::directory_iterator(data + "/irc-ubuntu")) {
-        if (entry.is_directory())
+        if (entry.is_directory()) {
             list += entry.path().string() + ";";
+        }
     }
     return list;
 }
@@ -183,8 +185,9 @@ TEST(MinSharedWords, TriggerWordsAndRulesAreNotHeldBack) {
 std::set<std::string> responsesOf(const Bot& bot, const std::string& contact) {
     std::set<std::string> own;
     for (std::size_t i = 0; i < bot.learned().size(); ++i) {
-        if (bot.learnedSource(i) == contact)
+        if (bot.learnedSource(i) == contact) {
             own.insert(std::string(bot.learned()[i].response));
+        }
     }
     return own;
 }
@@ -205,10 +208,12 @@ TEST(LearnAcrossContacts, AContactIsAnsweredOnlyFromItsOwnLog) {
             for (std::size_t i = 0; i < bot.learned().size(); i += 7) {
                 const std::string message = std::string(bot.learned()[i].message);
                 std::string expected;
-                for (const std::string& line : bot.respond(file.contact, message))
+                for (const std::string& line : bot.respond(file.contact, message)) {
                     expected += line + "\r\n";
-                if (expected.empty())
+                }
+                if (expected.empty()) {
                     continue;
+                }
                 ++answered;
                 EXPECT_TRUE(own.count(expected))
                     << file.contact << " got another contact's line for '" << message
@@ -245,8 +250,9 @@ TEST(LearnAcrossContacts, NamesCompareAsTheContactTableNormalisesThem) {
         loadLogs(bot, folder.path() + "/logs", options);
         const auto replies = bot.respond(normalizeName(test.contact), "hello there");
         EXPECT_EQ(replies.empty(), !test.answered) << test.fileName << " / " << test.contact;
-        if (!replies.empty())
+        if (!replies.empty()) {
             EXPECT_EQ(replies, std::vector<std::string>{"hi you"}) << test.fileName;
+        }
     }
 }
 
@@ -262,8 +268,9 @@ TEST(ReplyOptionsDefaults, ReplyAndDrawsStayAsTheOriginalRule) {
         std::string message = pairs[i].message;
         toLowerAscii(message);
         std::string got;
-        for (const std::string& line : bot.respond("friend", message))
+        for (const std::string& line : bot.respond("friend", message)) {
             got += line + "\r\n";
+        }
         ASSERT_EQ(got, reference::learnedReply(pairs, message, generator)) << message;
         ASSERT_EQ(randomState(), generator.state) << message;
     }

@@ -45,8 +45,9 @@ std::string describe(std::size_t index, const std::string& message) {
 std::vector<reference::Pair> realLogPairs() {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
-        if (entry.is_regular_file() && entry.path().extension() == ".log")
+        if (entry.is_regular_file() && entry.path().extension() == ".log") {
             files.push_back(entry.path());
+        }
     }
     std::sort(files.begin(), files.end());
     std::vector<reference::Pair> pairs;
@@ -63,8 +64,9 @@ std::vector<reference::Pair> realLogPairs() {
 void expectSameChoices(const std::vector<reference::Pair>& pairs,
                        const std::vector<std::string>& messages, std::uint32_t startState = 12345) {
     Bot bot;
-    for (const reference::Pair& pair : pairs)
+    for (const reference::Pair& pair : pairs) {
         bot.addLearned(pair.message, pair.response);
+    }
     setRandomState(startState);
     reference::Generator generator{randomState()};
     for (std::size_t i = 0; i < messages.size(); ++i) {
@@ -156,15 +158,18 @@ std::string generatedText(std::mt19937& rng, std::size_t maxWords) {
                                                         "\x0b", "\x0c", ",", "",   "!"};
     const std::size_t count = std::uniform_int_distribution<std::size_t>(0, maxWords)(rng);
     std::string text;
-    if (rng() % 8 == 0)
+    if (rng() % 8 == 0) {
         text += pick(rng, separators);
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
+        if (i > 0) {
             text += pick(rng, separators);
+        }
         text += pick(rng, vocabulary());
     }
-    if (rng() % 8 == 0)
+    if (rng() % 8 == 0) {
         text += pick(rng, separators);
+    }
     return text;
 }
 
@@ -172,13 +177,16 @@ std::vector<reference::Pair> generatedPairs(std::mt19937& rng, std::size_t count
     std::vector<reference::Pair> pairs;
     for (std::size_t i = 0; i < count; ++i) {
         std::string message = generatedText(rng, 6);
-        if (rng() % 20 == 0)
+        if (rng() % 20 == 0) {
             message = std::string(1 + rng() % 4, ' ');  // white space only: no words
-        if (message.empty())
+        }
+        if (message.empty()) {
             message = pick(rng, vocabulary());
+        }
         // Several pairs share one message with different responses.
-        if (i > 0 && rng() % 10 == 0)
+        if (i > 0 && rng() % 10 == 0) {
             message = pairs[rng() % i].message;
+        }
         pairs.push_back(reference::Pair{message, "reply " + std::to_string(i) + "\r\n"});
     }
     return pairs;
@@ -191,8 +199,9 @@ std::vector<std::string> generatedMessages(std::mt19937& rng,
                                            std::size_t count) {
     std::vector<std::string> messages = {"", " ", "\xEF", "zzz qqq"};
     std::string longMessage;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 3000; ++i) {
         longMessage += pick(rng, vocabulary()) + (i % 7 ? " " : "");
+    }
     messages.push_back(longMessage);
     messages.push_back(std::string(20000, '!'));
     messages.push_back(std::string(5000, '.') + " cat " + std::string(5000, '?'));
@@ -209,8 +218,9 @@ std::vector<std::string> generatedMessages(std::mt19937& rng,
                 message = generatedText(rng, 10);
                 break;
         }
-        if (rng() % 2)
+        if (rng() % 2) {
             toLowerAscii(message);
+        }
         messages.push_back(message);
     }
     return messages;
@@ -222,8 +232,9 @@ std::vector<std::string> realMessages(std::mt19937& rng, const std::vector<refer
                                       std::size_t count) {
     std::vector<std::string> messages = {"", "qwxz vbnm", "zzzzzzzzzzzzzzzzzzzz"};
     std::string longMessage;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         longMessage += pairs[rng() % pairs.size()].message + " ";
+    }
     messages.push_back(longMessage);
     while (messages.size() < count) {
         const reference::Pair& pair = pairs[rng() % pairs.size()];
@@ -285,8 +296,9 @@ TEST(SelectionDifferential, GeneratedDatabasesGiveTheSameChoices) {
 // common word, or only ties with pairs held by common words.
 std::vector<std::string> skewedVocabulary() {
     std::vector<std::string> words = {"the", "i", "a", "to", "is", "it", "you", "ha"};
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
         words.push_back("w" + std::to_string(i));
+    }
     return words;
 }
 
@@ -304,13 +316,16 @@ std::string skewedText(std::mt19937& rng, const std::vector<std::string>& words,
 // A stored line with one word cut and another moved, as a contact rewords it.
 std::string reworded(std::mt19937& rng, const std::string& line) {
     std::vector<std::string> words = splitWords(line);
-    if (words.size() >= 3)
+    if (words.size() >= 3) {
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(rng() % words.size()));
-    if (words.size() >= 2)
+    }
+    if (words.size() >= 2) {
         std::swap(words[rng() % words.size()], words[rng() % words.size()]);
+    }
     std::string text;
-    for (const std::string& word : words)
+    for (const std::string& word : words) {
         text += (text.empty() ? "" : " ") + word;
+    }
     return text;
 }
 
@@ -325,9 +340,10 @@ TEST(SelectionDifferential, SkewedDatabasesGiveTheSameChoices) {
                      " words");
         std::mt19937 rng(static_cast<std::uint32_t>(c.pairs * 31 + c.maxWords));
         std::vector<reference::Pair> pairs;
-        for (std::size_t i = 0; i < c.pairs; ++i)
+        for (std::size_t i = 0; i < c.pairs; ++i) {
             pairs.push_back(
                 reference::Pair{skewedText(rng, words, c.maxWords), "r" + std::to_string(i)});
+        }
         std::vector<std::string> messages;
         for (std::size_t i = 0; i < 300 / kMessageScale; ++i) {
             const std::string& stored = pairs[rng() % pairs.size()].message;
@@ -353,8 +369,9 @@ TEST(SelectionDifferential, SkewedDatabasesGiveTheSameChoices) {
 // first pair's, or one after many short ones.
 TEST(SelectionDifferential, VeryLongStoredWordsGiveTheSameChoices) {
     std::string distinct;
-    for (int i = 0; i < 2040; ++i)
+    for (int i = 0; i < 2040; ++i) {
         distinct += static_cast<char>('a' + i % 26);
+    }
     const std::string repeated(3000, 'x');
     struct Case {
         const char* name;
@@ -366,8 +383,9 @@ TEST(SelectionDifferential, VeryLongStoredWordsGiveTheSameChoices) {
           Case{"after 700 short pairs, 2040 bytes", 700, distinct}}) {
         SCOPED_TRACE(c.name);
         std::vector<reference::Pair> pairs;
-        for (std::size_t i = 0; i < c.shortPairsBefore; ++i)
+        for (std::size_t i = 0; i < c.shortPairsBefore; ++i) {
             pairs.push_back(reference::Pair{"v" + std::to_string(i), "r"});
+        }
         pairs.push_back(reference::Pair{c.word, "long"});
         pairs.push_back(reference::Pair{c.word + " v1", "long and v1"});
         const std::vector<std::string> messages = {c.word, c.word + " v1", "v1",
@@ -380,8 +398,9 @@ TEST(SelectionDifferential, VeryLongStoredWordsGiveTheSameChoices) {
 // More than 32767 tied candidates: the draws switch to r x 32768 + 32767.
 TEST(SelectionDifferential, VeryManyTiesGiveTheSameChoices) {
     std::vector<reference::Pair> pairs;
-    for (int i = 0; i < 33000; ++i)
+    for (int i = 0; i < 33000; ++i) {
         pairs.push_back(reference::Pair{i % 3 ? "same words" : "words same", std::to_string(i)});
+    }
     expectSameChoices(pairs, {"same words", "words", "xxxxxxxxxx", "same words"});
 }
 
@@ -403,10 +422,12 @@ TEST(SelectionDifferential, MessagesOfVeryManyWordsGiveTheSameChoices) {
 // The generator state `steps` draws before `state`.
 std::uint32_t stateBefore(std::uint32_t state, int steps) {
     std::uint32_t inverse = 214013u;  // of the multiplier, modulo 2^32 (Newton)
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         inverse *= 2u - 214013u * inverse;
-    for (int i = 0; i < steps; ++i)
+    }
+    for (int i = 0; i < steps; ++i) {
         state = (state - 2531011u) * inverse;
+    }
     return state;
 }
 
@@ -415,8 +436,9 @@ std::uint32_t stateBefore(std::uint32_t state, int steps) {
 // 32767 does not.
 TEST(SelectionDifferential, FirstWidenedDrawGivesTheSameChoice) {
     std::vector<reference::Pair> pairs;
-    for (int i = 0; i < 32768; ++i)
+    for (int i = 0; i < 32768; ++i) {
         pairs.push_back(reference::Pair{"tie", std::to_string(i)});
+    }
     const std::uint32_t lastDrawGivesZero = stateBefore(0x80000000u, 32767);
     expectSameChoices(pairs, {"tie"}, lastDrawGivesZero);
 }

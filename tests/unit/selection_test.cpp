@@ -91,8 +91,9 @@ TEST(LearnedReply, ThePairWithTheBestScoreAnswers) {
     };
     for (const ReplyCase& c : cases) {
         Bot bot;
-        for (const LearnedPair& pair : c.pairs)
+        for (const LearnedPair& pair : c.pairs) {
             bot.addLearned(pair.message, pair.response);
+        }
         setRandomState(7);
         EXPECT_EQ(bot.learnedReply(c.message), c.reply) << c.what;
     }
@@ -113,8 +114,9 @@ TEST(LearnedReply, DrawsOnlyForTwoOrMoreCandidates) {
 // Candidates i = 0..n-1 tie; the reply names the one chosen.
 Bot tiedBot(int n) {
     Bot bot;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         bot.addLearned("same", std::to_string(i) + "\r\n");
+    }
     return bot;
 }
 
@@ -123,8 +125,9 @@ TEST(LearnedReply, TiesAreShuffledWithTheGenerator) {
     // k=1 j=41%2=1, k=2 j=18467%3=2, k=3 j=6334%4=2 (swap 3,2), k=4 j=26500%5=0
     // (swap 4,0): the last candidate ends up first.
     setRandomState(1);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         drawRandom();
+    }
     const std::uint32_t afterFourDraws = randomState();
     const Bot five = tiedBot(5);
     setRandomState(1);
@@ -150,8 +153,9 @@ TEST(LearnedReply, SameStateGivesTheSameChoices) {
         setRandomState(1);
         std::vector<std::string> replies;
         for (int round = 0; round < 5; ++round) {
-            for (const std::string& message : messages)
+            for (const std::string& message : messages) {
                 replies.push_back(bot.learnedReply(message));
+            }
         }
         return replies;
     };
@@ -169,10 +173,12 @@ TEST(LearnedReply, SameStateGivesTheSameChoices) {
 std::uint32_t stateBefore(std::uint32_t target, std::uint32_t draws) {
     const std::uint32_t multiplier = 214013u;
     std::uint32_t inverse = multiplier;  // Newton's iteration for the inverse mod 2^32
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         inverse *= 2u - multiplier * inverse;
-    for (std::uint32_t i = 0; i < draws; ++i)
+    }
+    for (std::uint32_t i = 0; i < draws; ++i) {
         target = (target - 2531011u) * inverse;
+    }
     return target;
 }
 
@@ -185,8 +191,9 @@ TEST(LearnedReply, LargeCandidateListsWidenTheDraw) {
     const Bot bot = tiedBot(n);
     const std::uint32_t start = stateBefore(0x7FFF0000u, n - 1);
     setRandomState(start);
-    for (int i = 0; i < n - 2; ++i)
+    for (int i = 0; i < n - 2; ++i) {
         drawRandom();
+    }
     ASSERT_EQ(drawRandom(), 32767) << "the generator set-up";
     setRandomState(start);
     EXPECT_EQ(bot.learnedReply("same"), std::to_string(n - 1) + "\r\n");

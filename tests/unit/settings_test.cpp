@@ -34,9 +34,10 @@ struct Loaded {
 
 std::string describeRules(const Bot& bot) {
     std::string text;
-    for (const auto& [key, rule] : bot.setResponses())
+    for (const auto& [key, rule] : bot.setResponses()) {
         text += "{" + key + "|" + rule.message + "|" + rule.response + "|" +
                 std::to_string(rule.mode) + "}";
+    }
     return text;
 }
 
@@ -91,24 +92,31 @@ TEST(Settings, ParsesSwitchesAndNumbers) {
     };
     for (const Case& c : cases) {
         std::string file = "[Tarvolen]\r\n";
-        if (c.value)
+        if (c.value) {
             file += std::string(c.key) + "=" + c.value + "\r\n";
+        }
         Loaded loaded(file);
         const Bot& bot = loaded.bot;
         const std::string key = c.key;
         std::string got;
-        if (key == "Use Logs")
+        if (key == "Use Logs") {
             got = bot.useLogs() ? "1" : "0";
-        if (key == "Load On Start")
+        }
+        if (key == "Load On Start") {
             got = bot.loadOnStart() ? "1" : "0";
-        if (key == "Use Set Responses")
+        }
+        if (key == "Use Set Responses") {
             got = bot.useSetResponses() ? "1" : "0";
-        if (key == "Delay")
+        }
+        if (key == "Delay") {
             got = std::to_string(bot.replyDelay());
-        if (key == "Response Count")
+        }
+        if (key == "Response Count") {
             got = std::to_string(bot.responseCount());
-        if (key == "Curse Count")
+        }
+        if (key == "Curse Count") {
             got = std::to_string(bot.curseCount());
+        }
         EXPECT_EQ(got, c.expected) << c.key << "=" << (c.value ? c.value : "(missing)");
     }
 }
@@ -221,8 +229,9 @@ TEST(Settings, SavesDefaultsAndRulesInKeyOrder) {
     TempFolder folder;
     Bot bot;
     loadSettings(bot, folder.path());
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         bot.countResponse();
+    }
     bot.setPrependText("typed \\r\\n here");  // the four characters, typed
     bot.storeSetResponse("b", "rb", 1);
     bot.storeSetResponse("a", "ra\r\n", 0);
@@ -374,8 +383,9 @@ TEST(Settings, UnwritableTemporaryFileLeavesTheOldFileUntouched) {
 
 TEST(Settings, StatusText) {
     Bot bot;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
         bot.addLearned("m", "r\r\n");
+    }
     EXPECT_EQ(bot.statusText(),
               "The VOQ database contains 12 responses.\nThe bot has responded 0 times.");
     Loaded loaded("[Tarvolen]\r\nResponse Count=-3\r\n");
@@ -433,10 +443,12 @@ TEST(Settings, NoTextCreatesChangesOrHidesAnotherKey) {
             std::string keys;
             for (const platform::ProfileSection& section :
                  platform::parseProfileText(fileBytes(bot.settingsPath()))) {
-                if (!section.name.empty())
+                if (!section.name.empty()) {
                     keys += "[" + section.name + "] ";
-                for (const platform::ProfileEntry& entry : section.entries)
+                }
+                for (const platform::ProfileEntry& entry : section.entries) {
                     keys += entry.name + "|";
+                }
             }
             EXPECT_EQ(keys, expectedKeys) << what;
 
@@ -473,9 +485,10 @@ TEST(Settings, OnePassSaveIsTheKeyByKeyFile) {
         Bot& bot = loaded.bot;
         bot.storeSetResponse(" \"x\" ", "\r\n lone\r ", 1);
         bot.storeSetResponse("line\nbreak", "\n", 2);
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 100; ++i) {
             bot.storeSetResponse("rule " + std::to_string(i), "reply\r\n" + std::to_string(i),
                                  i % 4);
+        }
         saveSettings(bot);
 
         const std::string keyByKey = loaded.folder.path() + "\\key-by-key.ini";

@@ -19,8 +19,9 @@ std::string_view keep(TextStore& store, std::string_view text) {
 // A text of `size` bytes that differs from its neighbours at every offset.
 std::string patterned(std::size_t size, unsigned seed) {
     std::string text(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
         text[i] = static_cast<char>((i * 31 + seed * 7) % 251);
+    }
     return text;
 }
 
@@ -36,8 +37,9 @@ TEST(TextStore, KeptTextsSurviveEveryLaterText) {
         texts.push_back(patterned(size, i));
         views.push_back(keep(store, texts.back()));
     }
-    for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         ASSERT_EQ(views[i], texts[i]) << "text " << i << " of " << texts[i].size() << " bytes";
+    }
 }
 
 TEST(TextStore, OpenTextGrowsPieceByPieceInOnePiece) {

@@ -113,10 +113,12 @@ TEST(ReplaceAll, ReplacesEveryOccurrence) {
 }
 
 TEST(IsWordChar, AsciiLettersAndDigitsOnly) {
-    for (char c : std::string("0959AZaz"))
+    for (char c : std::string("0959AZaz")) {
         EXPECT_TRUE(isWordChar(c)) << visible({c});
-    for (char c : std::string("_- \t/:@[`{"))
+    }
+    for (char c : std::string("_- \t/:@[`{")) {
         EXPECT_FALSE(isWordChar(c)) << visible({c});
+    }
     EXPECT_FALSE(isWordChar('\0'));
     for (int byte = 128; byte < 256; ++byte) {
         EXPECT_FALSE(isWordChar(static_cast<char>(byte))) << "byte " << byte;

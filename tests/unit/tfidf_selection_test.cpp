@@ -42,16 +42,18 @@ std::vector<std::string> plainWords(const std::string& text) {
             word.clear();
         }
     }
-    if (!word.empty())
+    if (!word.empty()) {
         words.push_back(word);
+    }
     return words;
 }
 
 std::vector<std::string> distinct(const std::vector<std::string>& words) {
     std::vector<std::string> out;
     for (const std::string& w : words) {
-        if (std::find(out.begin(), out.end(), w) == out.end())
+        if (std::find(out.begin(), out.end(), w) == out.end()) {
             out.push_back(w);
+        }
     }
     return out;
 }
@@ -64,8 +66,9 @@ class PlainTfidf {
     explicit PlainTfidf(const std::vector<reference::Pair>& pairs) {
         for (const reference::Pair& pair : pairs) {
             stored_.push_back(distinct(plainWords(pair.message)));
-            for (const std::string& w : stored_.back())
+            for (const std::string& w : stored_.back()) {
                 ++df_[w];
+            }
         }
         count_ = static_cast<double>(pairs.size());
     }
@@ -77,21 +80,25 @@ class PlainTfidf {
         for (std::size_t i = 0; i < stored_.size(); ++i) {
             double shared = 0.0;
             for (const std::string& w : asked) {
-                if (std::find(stored_[i].begin(), stored_[i].end(), w) != stored_[i].end())
+                if (std::find(stored_[i].begin(), stored_[i].end(), w) != stored_[i].end()) {
                     shared += idf(w) * idf(w);
+                }
             }
-            if (shared == 0.0)
+            if (shared == 0.0) {
                 continue;
+            }
             double length = 0.0;
-            for (const std::string& w : stored_[i])
+            for (const std::string& w : stored_[i]) {
                 length += idf(w) * idf(w);
+            }
             scores[i] = shared / std::sqrt(length);
             best = std::max(best, scores[i]);
         }
         std::vector<std::size_t> list;
         for (std::size_t i = 0; i < stored_.size(); ++i) {
-            if (scores[i] > 0.0 && scores[i] >= best * (1.0 - kTfidfTieTolerance))
+            if (scores[i] > 0.0 && scores[i] >= best * (1.0 - kTfidfTieTolerance)) {
                 list.push_back(i);
+            }
         }
         return list;
     }
@@ -116,8 +123,9 @@ std::vector<std::size_t> plainTfidf(const std::vector<reference::Pair>& pairs,
 std::size_t plainShuffleFront(std::vector<std::size_t> list, reference::Generator& generator) {
     for (std::size_t k = 1; k < list.size(); ++k) {
         std::uint32_t r = static_cast<std::uint32_t>(generator.draw());
-        if (k + 1 > 32767)
+        if (k + 1 > 32767) {
             r = r * 32768u + 32767u;
+        }
         std::swap(list[k], list[r % (k + 1)]);
     }
     return list[0];
@@ -130,16 +138,18 @@ std::string plainReply(const std::vector<reference::Pair>& pairs, const PlainTfi
         std::int64_t best = 0;
         tied = reference::candidates(pairs, message, best);
     }
-    if (tied.empty())
+    if (tied.empty()) {
         return "";
+    }
     return pairs[plainShuffleFront(tied, generator)].response;
 }
 
 std::vector<reference::Pair> realPairs() {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
-        if (entry.is_regular_file() && entry.path().extension() == ".log")
+        if (entry.is_regular_file() && entry.path().extension() == ".log") {
             files.push_back(entry.path());
+        }
     }
     std::sort(files.begin(), files.end());
     std::vector<reference::Pair> pairs;
@@ -151,8 +161,9 @@ std::vector<reference::Pair> realPairs() {
 }
 
 std::string lowered(std::string text) {
-    for (char& c : text)
+    for (char& c : text) {
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
     return text;
 }
 
@@ -161,8 +172,9 @@ void expectSameAsPlain(const std::vector<reference::Pair>& pairs,
     TfidfIndex index;
     index.update(reference::viewsOf(pairs));
     Bot bot;
-    for (const reference::Pair& pair : pairs)
+    for (const reference::Pair& pair : pairs) {
         bot.addLearned(pair.message, pair.response);
+    }
     ReplyOptions options;
     options.selection = ReplyOptions::kTfidf;
     bot.setReplyOptions(options);
@@ -232,19 +244,22 @@ TEST(TfidfSelection, AgreesWithThePlainScanOnGeneratedDatabases) {
         for (std::size_t i = 0; i < count; ++i) {
             std::string message;
             const std::size_t words = rng() % 5;
-            for (std::size_t w = 0; w < words; ++w)
+            for (std::size_t w = 0; w < words; ++w) {
                 message +=
                     (w ? (rng() % 3 ? " " : ",") : "") + vocabulary[rng() % vocabulary.size()];
-            if (message.empty())
+            }
+            if (message.empty()) {
                 message = "?";
+            }
             pairs.push_back({message, "reply " + std::to_string(i) + "\r\n"});
         }
         std::vector<std::string> messages = {"", "zzz"};
         for (int m = 0; m < 40; ++m) {
             std::string message;
             const std::size_t words = rng() % 6;
-            for (std::size_t w = 0; w < words; ++w)
+            for (std::size_t w = 0; w < words; ++w) {
                 message += (w ? " " : "") + vocabulary[rng() % vocabulary.size()];
+            }
             messages.push_back(lowered(message));
         }
         SCOPED_TRACE("round " + std::to_string(round));

@@ -43,8 +43,9 @@ void expectLogBotMenu(const host::JournalEntry& r) {
     EXPECT_EQ(r.menu.u32(12), 4u);
     EXPECT_NE(r.menu.ptr(56), nullptr) << "menu callback";
     for (std::size_t offset = 4; offset < 60; offset += 4) {
-        if (offset == 12 || offset == 40 || offset == 56)
+        if (offset == 12 || offset == 40 || offset == 56) {
             continue;
+        }
         EXPECT_EQ(r.menu.u32(offset), 0u) << "menu record offset " << offset;
     }
     ASSERT_FALSE(r.menuLink.empty()) << "menu data at offset 40";
@@ -60,15 +61,19 @@ void expectListRecordFrame(const host::RecordCopy& r, const std::string& what) {
     EXPECT_EQ(r.u32(0), 184u) << what;
     EXPECT_EQ(r.u32(20), 64u) << what << ": block size";
     EXPECT_EQ(r.u32(24), 1u) << what;
-    for (std::size_t offset = 28; offset < 60; offset += 4)
+    for (std::size_t offset = 28; offset < 60; offset += 4) {
         EXPECT_EQ(r.u32(offset), 0u) << what << ": offset " << offset;
-    for (std::size_t offset = 60; offset <= 80; offset += 4)
+    }
+    for (std::size_t offset = 60; offset <= 80; offset += 4) {
         EXPECT_EQ(r.i32(offset), -1) << what << ": offset " << offset;
+    }
     EXPECT_EQ(r.u32(116), 1u) << what;
-    for (std::size_t offset : {12, 16, 164})
+    for (std::size_t offset : {12, 16, 164}) {
         EXPECT_EQ(r.u32(offset), 0u) << what << ": offset " << offset;
-    for (std::size_t offset = 124; offset < 156; offset += 4)
+    }
+    for (std::size_t offset = 124; offset < 156; offset += 4) {
         EXPECT_EQ(r.u32(offset), 0u) << what << ": offset " << offset;
+    }
 }
 
 std::uint32_t expectIconRecord(const host::JournalEntry& r, const std::string& what) {
@@ -79,8 +84,9 @@ std::uint32_t expectIconRecord(const host::JournalEntry& r, const std::string& w
     }
     EXPECT_EQ(r.icon.u32(0), 48u) << what;
     EXPECT_EQ(r.icon.u32(4), 1u) << what << ": bitmap count";
-    for (std::size_t offset = 16; offset < 48; offset += 4)
+    for (std::size_t offset = 16; offset < 48; offset += 4) {
         EXPECT_EQ(r.icon.u32(offset), 0u) << what << ": icon record offset " << offset;
+    }
     EXPECT_EQ(r.iconRect, (std::vector<std::int32_t>{0, 0, kIconSide, kIconSide})) << what;
     if (r.iconBitmaps.size() != 1) {
         ADD_FAILURE() << what << ": bitmap array";
@@ -93,8 +99,9 @@ std::uint32_t expectIconRecord(const host::JournalEntry& r, const std::string& w
 bool iconIsFilled(std::uint32_t bitmap) {
     HBITMAP handle = reinterpret_cast<HBITMAP>(static_cast<std::uintptr_t>(bitmap));
     BITMAP info = {};
-    if (GetObjectA(handle, sizeof info, &info) == 0)
+    if (GetObjectA(handle, sizeof info, &info) == 0) {
         return false;
+    }
     EXPECT_EQ(info.bmWidth, kIconSide);
     EXPECT_EQ(info.bmHeight, kIconSide);
     BITMAPINFO format = {};
@@ -109,8 +116,9 @@ bool iconIsFilled(std::uint32_t bitmap) {
     const int rows =
         GetDIBits(screen, handle, 0, kIconSide, pixels.data(), &format, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
-    if (rows != kIconSide)
+    if (rows != kIconSide) {
         return false;
+    }
     const std::uint32_t centre = pixels[kCentre * kIconSide + kCentre] & 0xFFFFFF;
     return centre < 0x808080;  // dark: filled
 }
@@ -153,8 +161,9 @@ void expectSectionRequests(const host::JournalEntry* section, const host::Journa
             EXPECT_EQ(r.record.u32(4), 0u) << c.what;
             EXPECT_EQ(r.record.ptr(8), nullptr) << c.what;
         }
-        if (c.menu)
+        if (c.menu) {
             expectLogBotMenu(r);
+        }
     }
     EXPECT_EQ(iconIsFilled(expectIconRecord(*logBot, "Log Bot entry")), logBotOn);
     EXPECT_EQ(iconIsFilled(expectIconRecord(*setResponses, "Set Responses entry")), setResponsesOn);

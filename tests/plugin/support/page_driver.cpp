@@ -11,8 +11,9 @@ constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 std::string windowText(HWND window) {
     const int length = GetWindowTextLengthA(window);
-    if (length <= 0)
+    if (length <= 0) {
         return "";
+    }
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     text.resize(static_cast<std::size_t>(GetWindowTextA(window, &text[0], length + 1)));
     return text;
@@ -26,8 +27,9 @@ std::string className(HWND window) {
 
 std::string comboItemText(HWND combo, int index) {
     const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, index, 0);
-    if (length == CB_ERR)
+    if (length == CB_ERR) {
         return "";
+    }
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<std::size_t>(length));
@@ -37,8 +39,9 @@ std::string comboItemText(HWND combo, int index) {
 BOOL CALLBACK collectStaticText(HWND child, LPARAM param) {
     if (className(child) == "Static") {
         std::string text = windowText(child);
-        if (!text.empty())
+        if (!text.empty()) {
             reinterpret_cast<std::vector<std::string>*>(param)->push_back(text);
+        }
     }
     return TRUE;
 }
@@ -69,8 +72,9 @@ std::vector<std::string> listItems(HWND page, int comboId) {
     HWND combo = GetDlgItem(page, comboId);
     std::vector<std::string> items;
     const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         items.push_back(comboItemText(combo, i));
+    }
     return items;
 }
 
@@ -86,8 +90,9 @@ bool selectListItem(HWND page, int comboId, const std::string& text) {
     HWND combo = GetDlgItem(page, comboId);
     const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
     for (int i = 0; i < count; ++i) {
-        if (comboItemText(combo, i) != text)
+        if (comboItemText(combo, i) != text) {
             continue;
+        }
         SendMessageA(combo, CB_SETCURSEL, i, 0);
         SendMessageA(page, WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(combo));
@@ -115,8 +120,9 @@ ModalCatcher::~ModalCatcher() {
 
 std::optional<CaughtBox> ModalCatcher::caught() {
     stop_ = true;
-    if (watcher_.joinable())
+    if (watcher_.joinable()) {
         watcher_.join();
+    }
     return box_;
 }
 

@@ -16,8 +16,9 @@ namespace {
 constexpr int kSettleMs = 50;
 
 void removeFolder(const std::string& folder) {
-    for (const std::string& name : folderEntries(folder))
+    for (const std::string& name : folderEntries(folder)) {
         DeleteFileA((folder + "\\" + name).c_str());
+    }
     RemoveDirectoryA(folder.c_str());
 }
 
@@ -29,25 +30,29 @@ std::string makeTempFolder() {
         const std::string folder = std::string(base) + "parley-plugin-" +
                                    std::to_string(GetCurrentProcessId()) + "-" +
                                    std::to_string(++counter);
-        if (CreateDirectoryA(folder.c_str(), nullptr))
+        if (CreateDirectoryA(folder.c_str(), nullptr)) {
             return folder;
+        }
     }
 }
 
 // "load" or "unload", whichever the plug-in got last, or "".
 std::string lastLifecycleEvent(const host::StandInHost& host) {
     const auto& journal = host.journal();
-    for (auto it = journal.rbegin(); it != journal.rend(); ++it)
-        if (!it->isRequest() && (it->name == "load" || it->name == "unload"))
+    for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
+        if (!it->isRequest() && (it->name == "load" || it->name == "unload")) {
             return it->name;
+        }
+    }
     return "";
 }
 
 }  // namespace
 
 std::string windowsPath(const std::string& path) {
-    if (path.empty() || path[0] != '/')
+    if (path.empty() || path[0] != '/') {
         return path;
+    }
     std::string converted = "Z:" + path;
     std::replace(converted.begin(), converted.end(), '/', '\\');
     return converted;
@@ -73,12 +78,14 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    if (search == INVALID_HANDLE_VALUE) {
         return names;
+    }
     do {
         const std::string name = found.cFileName;
-        if (name != "." && name != "..")
+        if (name != "." && name != "..") {
             names.push_back(name);
+        }
     } while (FindNextFileA(search, &found));
     FindClose(search);
     std::sort(names.begin(), names.end());
@@ -87,8 +94,9 @@ std::vector<std::string> folderEntries(const std::string& folder) {
 
 std::string iniText(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         text += line + "\r\n";
+    }
     return text;
 }
 
@@ -129,8 +137,9 @@ host::StandInHost& PluginTest::newHost(host::HostOptions options) {
     endPlugin();
     host_.reset();
     host_ = std::make_unique<host::StandInHost>(std::move(options));
-    if (!host_->loadLibrary(pluginDllPath()))
+    if (!host_->loadLibrary(pluginDllPath())) {
         ADD_FAILURE() << host_->library().error();
+    }
     return *host_;
 }
 
@@ -153,10 +162,12 @@ host::StandInHost& PluginTest::startWith(int delayMs, const std::vector<Rule>& r
 }
 
 void PluginTest::endPlugin() {
-    if (!host_ || !host_->library().loaded())
+    if (!host_ || !host_->library().loaded()) {
         return;
-    if (lastLifecycleEvent(*host_) != "unload")
+    }
+    if (lastLifecycleEvent(*host_) != "unload") {
         host_->unload();
+    }
     host::pumpFor(kSettleMs);
     host_->freeLibrary();
 }

@@ -19,22 +19,25 @@ std::vector<std::string> words(const std::string& text) {
     std::string current;
     for (char c : text) {
         if (isBlank(c)) {
-            if (!current.empty())
+            if (!current.empty()) {
                 result.push_back(current);
+            }
             current.clear();
         } else {
             current += c;
         }
     }
-    if (!current.empty())
+    if (!current.empty()) {
         result.push_back(current);
+    }
     return result;
 }
 
 void lower(std::string& text) {
     for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
+        if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c + 32);
+        }
     }
 }
 
@@ -45,19 +48,24 @@ void splitLine(const std::string& line, std::string& speaker, std::string& text)
     std::size_t start = 0;
     if (!line.empty() && line[0] == '[') {
         const std::size_t close = line.find(']');
-        if (close == std::string::npos)
+        if (close == std::string::npos) {
             return;
+        }
         start = close + 2;
-        if (start >= line.size())
+        if (start >= line.size()) {
             return;
+        }
     }
     const std::size_t colon = line.find(':', start);
-    if (colon == std::string::npos)
+    if (colon == std::string::npos) {
         return;
-    if (colon > start)
+    }
+    if (colon > start) {
         speaker = line.substr(start, colon - start);
-    if (colon + 2 < line.size())
+    }
+    if (colon + 2 < line.size()) {
         text = line.substr(colon + 2);
+    }
     if (speaker.find('*') != std::string::npos || speaker.find('(') != std::string::npos) {
         speaker.clear();
         text.clear();
@@ -75,12 +83,14 @@ std::int32_t countMatchedWords(const std::string& text, const std::string& phras
     std::int32_t matched = 0;
     for (const std::string& word : words(phrase)) {
         const std::size_t p = text.find(word);
-        if (p == std::string::npos)
+        if (p == std::string::npos) {
             continue;
+        }
         const bool before = p == 0 || !isWordByte(text[p - 1]);
         const bool after = p + word.size() == text.size() || !isWordByte(text[p + word.size()]);
-        if (before && after)
+        if (before && after) {
             ++matched;
+        }
     }
     return matched;
 }
@@ -95,15 +105,17 @@ std::ostream& operator<<(std::ostream& out, const Pair& pair) {
 
 std::vector<Pair> copiesOf(const std::vector<LearnedPair>& learned) {
     std::vector<Pair> pairs;
-    for (const LearnedPair& pair : learned)
+    for (const LearnedPair& pair : learned) {
         pairs.push_back(Pair{std::string(pair.message), std::string(pair.response)});
+    }
     return pairs;
 }
 
 std::vector<LearnedPair> viewsOf(const std::vector<Pair>& pairs) {
     std::vector<LearnedPair> views;
-    for (const Pair& pair : pairs)
+    for (const Pair& pair : pairs) {
         views.push_back(LearnedPair{pair.message, pair.response});
+    }
     return views;
 }
 
@@ -129,18 +141,22 @@ std::vector<std::size_t> candidates(const std::vector<Pair>& learned, const std:
 
 std::string learnedReply(const std::vector<Pair>& learned, const std::string& message,
                          Generator& generator) {
-    if (learned.empty())
+    if (learned.empty()) {
         return "";
+    }
     std::int64_t best = 0;
     std::vector<std::string> list;
-    for (std::size_t i : candidates(learned, message, best))
+    for (std::size_t i : candidates(learned, message, best)) {
         list.push_back(learned[i].response);
-    if (list.empty())
+    }
+    if (list.empty()) {
         return "";
+    }
     for (std::size_t k = 1; k < list.size(); ++k) {
         std::uint32_t r = static_cast<std::uint32_t>(generator.draw());
-        if (k + 1 > 32767)
+        if (k + 1 > 32767) {
             r = r * 32768u + 32767u;
+        }
         const std::size_t j = r % (k + 1);
         std::swap(list[k], list[j]);
     }
@@ -151,8 +167,9 @@ std::vector<Pair> ingestLogFile(const std::string& path, std::string contact) {
     std::vector<Pair> pairs;
     lower(contact);
     std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!file) {
         return pairs;
+    }
     bool contactHasSpoken = false;
     std::string message;
     std::string response;
@@ -162,17 +179,21 @@ std::vector<Pair> ingestLogFile(const std::string& path, std::string contact) {
     while (std::getline(file, line)) {
         // Lines end at LF or CR LF: a CR that ends the file stays in its line.
         const bool endedByLf = !file.eof();
-        if (endedByLf && !line.empty() && line.back() == '\r')
+        if (endedByLf && !line.empty() && line.back() == '\r') {
             line.pop_back();
-        if (line.size() > 2047)
+        }
+        if (line.size() > 2047) {
             break;
+        }
         splitLine(line, speaker, text);
         lower(speaker);
-        if (speaker.empty() || text.empty())
+        if (speaker.empty() || text.empty()) {
             continue;
+        }
         if (speaker == contact) {
-            if (!message.empty() && !response.empty())
+            if (!message.empty() && !response.empty()) {
                 pairs.push_back(Pair{message, response});
+            }
             contactHasSpoken = true;
             message = text;
             response.clear();

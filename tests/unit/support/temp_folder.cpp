@@ -16,8 +16,9 @@ TempFolder::TempFolder() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         root_ = fs::temp_directory_path() /
                 ("parley-unit-" + std::to_string(ticks) + "-" + std::to_string(serial++));
-        if (fs::create_directories(root_, error))
+        if (fs::create_directories(root_, error)) {
             break;
+        }
     }
 }
 
