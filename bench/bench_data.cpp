@@ -1,6 +1,7 @@
 #include "bench_data.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -206,6 +207,22 @@ std::vector<Message> realLineMix(std::size_t perSource) {
     mix.push_back(Message{"long", "", longText});
     mix.push_back(Message{"long", "", std::string(kLongMessageBytes, '!')});
     return mix;
+}
+
+std::size_t readAndCountLines(const std::vector<LogFile>& files, std::vector<char>& block) {
+    std::size_t lines = 0;
+    for (const LogFile& file : files) {
+        std::FILE* f = std::fopen(file.path.c_str(), "rb");
+        if (!f) {
+            continue;
+        }
+        std::size_t n;
+        while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+            lines += static_cast<std::size_t>(std::count(block.data(), block.data() + n, '\n'));
+        }
+        std::fclose(f);
+    }
+    return lines;
 }
 
 }  // namespace bench

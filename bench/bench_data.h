@@ -45,4 +45,8 @@ struct Message {
 // The same mix on every machine and build: the picks use a fixed seed.
 std::vector<Message> realLineMix(std::size_t perSource);
 
+// Reads every file in 64 KB blocks into `block` and counts its line feeds: the
+// least any reading of the logs costs, the yardstick of the ingestion figures.
+std::size_t readAndCountLines(const std::vector<LogFile>& files, std::vector<char>& block);
+
 }  // namespace bench

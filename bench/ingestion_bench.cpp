@@ -52,18 +52,7 @@ std::uintmax_t totalBytes(const std::vector<LogFile>& files) {
 void readAndCountLines(benchmark::State& state, const std::vector<LogFile>& files) {
     std::vector<char> block(kReadBlock);
     for (auto _ : state) {
-        std::size_t lines = 0;
-        for (const LogFile& file : files) {
-            std::FILE* f = std::fopen(file.path.c_str(), "rb");
-            if (!f) {
-                continue;
-            }
-            std::size_t n;
-            while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
-                lines += static_cast<std::size_t>(std::count(block.data(), block.data() + n, '\n'));
-            }
-            std::fclose(f);
-        }
+        const std::size_t lines = bench::readAndCountLines(files, block);
         benchmark::DoNotOptimize(lines);
     }
 }

@@ -218,24 +218,6 @@ void selection(std::size_t linesPerSource) {
     delete bot;
 }
 
-// Reads every file in 64 KB blocks and counts its lines.
-std::size_t readAndCountLines(const std::vector<bench::LogFile>& files) {
-    std::vector<char> block(1 << 16);
-    std::size_t lines = 0;
-    for (const bench::LogFile& file : files) {
-        std::FILE* f = std::fopen(file.path.c_str(), "rb");
-        if (!f) {
-            continue;
-        }
-        std::size_t n;
-        while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
-            lines += static_cast<std::size_t>(std::count(block.data(), block.data() + n, '\n'));
-        }
-        std::fclose(f);
-    }
-    return lines;
-}
-
 // The folders that hold log files, ";"-joined as the settings give them.
 std::string logFolders(const std::vector<bench::LogFile>& files) {
     std::map<std::string, bool> folders;
@@ -253,9 +235,10 @@ void load() {
     const std::vector<bench::LogFile>& files = bench::logFiles();
     double reading = 1e9, loading = 1e9;
     std::size_t pairs = 0;
+    std::vector<char> block(1 << 16);
     for (int i = 0; i < kLoadRepetitions; ++i) {
         double start = now();
-        volatile std::size_t lines = readAndCountLines(files);
+        volatile std::size_t lines = bench::readAndCountLines(files, block);
         (void)lines;
         reading = std::min(reading, (now() - start));
         Bot bot;

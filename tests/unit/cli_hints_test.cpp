@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "engine/random.h"
 #include "support/temp_folder.h"
+#include "support/scoped_current_path.h"
 
 namespace {
 
@@ -53,17 +54,6 @@ std::string joined(const std::vector<std::string>& args) {
     }
     return line;
 }
-
-class ScopedCurrentPath {
-  public:
-    explicit ScopedCurrentPath(const fs::path& path) : previous_(fs::current_path()) {
-        fs::current_path(path);
-    }
-    ~ScopedCurrentPath() { fs::current_path(previous_); }
-
-  private:
-    fs::path previous_;
-};
 
 // A contact "fox" with one pair ("hello" answered "hi there") in logs/fox.log,
 // a log that gives no pair in quiet/owl.log, a folder with a note but no log,

@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "engine/random.h"
 #include "support/temp_folder.h"
+#include "support/scoped_current_path.h"
 
 namespace {
 
@@ -78,19 +79,6 @@ std::string joinLines(const std::vector<std::string>& lines) {
     }
     return text;
 }
-
-// The settings "Folder" of the samples is relative to the repository root, where
-// the demo runs.
-class ScopedCurrentPath {
-  public:
-    explicit ScopedCurrentPath(const fs::path& path) : previous_(fs::current_path()) {
-        fs::current_path(path);
-    }
-    ~ScopedCurrentPath() { fs::current_path(previous_); }
-
-  private:
-    fs::path previous_;
-};
 
 // A fresh folder per test for settings files and log folders.
 class CompanionTest : public ::testing::Test {
@@ -166,6 +154,7 @@ TEST_F(CompanionTest, ReplyAnswersFromTheSampleSettingsAndLogs) {
         // Nothing is empty, so markup alone matches nothing.
         {"<br>", "friend", {}},
     };
+    // The sample settings' Folder is relative to the repository root, where the demo runs.
     ScopedCurrentPath inRepository(PARLEY_SOURCE_DIR);
     for (const Case& c : cases) {
         CompanionOptions options = samples();
@@ -395,6 +384,7 @@ TEST(CompanionCommandLine, ArgumentsReachTheCommandsByteForByte) {
 }
 
 TEST(CompanionCommandLine, ContactNameAndMessageBytesReachTheReply) {
+    // The sample settings' Folder is relative to the repository root, where the demo runs.
     ScopedCurrentPath inRepository(PARLEY_SOURCE_DIR);
     const Outcome outcome = runLine({"parley", "reply", "--settings", kSamples + "/tarvolenvoq.ini",
                                      "--contact", "Z\xf6\xe9 B", "\xe9 bread \xff"});

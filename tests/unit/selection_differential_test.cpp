@@ -41,23 +41,6 @@ std::string describe(std::size_t index, const std::string& message) {
            " bytes) '" + shown + (message.size() > 80 ? "...'" : "'");
 }
 
-// Every pair of every log of the real data, folders and files in name order.
-std::vector<reference::Pair> realLogPairs() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
-        if (entry.is_regular_file() && entry.path().extension() == ".log") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<reference::Pair> pairs;
-    for (const fs::path& file : files) {
-        const auto some = reference::ingestLogFile(file.string(), file.stem().string());
-        pairs.insert(pairs.end(), some.begin(), some.end());
-    }
-    return pairs;
-}
-
 // Runs the messages in sequence through Bot::learnedReply and the plain scan,
 // both starting from the same generator state: the replies and the states after
 // each choice must agree.
@@ -268,7 +251,7 @@ constexpr std::size_t kMessageScale = 1;
 #endif
 
 TEST(SelectionDifferential, RealLogsGiveTheSameChoices) {
-    const std::vector<reference::Pair> pairs = realLogPairs();
+    const std::vector<reference::Pair> pairs = reference::ingestLogTree(testDataDir());
     ASSERT_GT(pairs.size(), 1000u) << "real logs under " << testDataDir();
     std::mt19937 rng(7);
     const std::vector<std::string> messages = realMessages(rng, pairs, 2000 / kMessageScale);

@@ -144,22 +144,6 @@ std::string plainReply(const std::vector<reference::Pair>& pairs, const PlainTfi
     return pairs[plainShuffleFront(tied, generator)].response;
 }
 
-std::vector<reference::Pair> realPairs() {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(testDataDir())) {
-        if (entry.is_regular_file() && entry.path().extension() == ".log") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<reference::Pair> pairs;
-    for (const fs::path& file : files) {
-        const auto some = reference::ingestLogFile(file.string(), file.stem().string());
-        pairs.insert(pairs.end(), some.begin(), some.end());
-    }
-    return pairs;
-}
-
 std::string lowered(std::string text) {
     for (char& c : text) {
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -199,7 +183,7 @@ void expectSameAsPlain(const std::vector<reference::Pair>& pairs,
 }
 
 TEST(TfidfSelection, AgreesWithThePlainScanOnTheRealLogs) {
-    const std::vector<reference::Pair> all = realPairs();
+    const std::vector<reference::Pair> all = reference::ingestLogTree(testDataDir());
     ASSERT_FALSE(all.empty());
     // A slice of the database keeps the plain scan quick; the messages are
     // stored messages, the users' own lines and lines sharing no word.

@@ -1,5 +1,8 @@
 #include "support/reference_responder.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include <fstream>
 #include <utility>
 
@@ -200,6 +203,23 @@ std::vector<Pair> ingestLogFile(const std::string& path, std::string contact) {
         } else if (contactHasSpoken) {
             response += text + "\r\n";
         }
+    }
+    return pairs;
+}
+
+std::vector<Pair> ingestLogTree(const std::string& root) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".log") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<Pair> pairs;
+    for (const fs::path& file : files) {
+        const std::vector<Pair> some = ingestLogFile(file.string(), file.stem().string());
+        pairs.insert(pairs.end(), some.begin(), some.end());
     }
     return pairs;
 }

@@ -50,4 +50,8 @@ std::string learnedReply(const std::vector<Pair>& learned, const std::string& me
 // reading the file with std::getline; nothing when it cannot be opened.
 std::vector<Pair> ingestLogFile(const std::string& path, std::string contact);
 
+// The pairs of every ".log" file below `root`, folders and files in name
+// order, each file read as ingestLogFile reads it.
+std::vector<Pair> ingestLogTree(const std::string& root);
+
 }  // namespace reference
