@@ -11,6 +11,7 @@
 #include "engine/match_mode.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -83,31 +84,14 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// How the settings reader takes a decimal value: white space, a sign, digits,
-// and it stops at the first other byte.
-enum class NumberForm { None, Leading, Whole };
+// How the settings file reads the value, with a cap far past any 32-bit value
+// so that an out-of-range number shows as one.
+using NumberForm = DecimalReading::Form;
 NumberForm numberForm(const std::string& text, bool takesMinus, std::int64_t& value) {
-    std::size_t at = 0;
-    while (at < text.size() && isBlank(text[at])) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || (takesMinus && text[at] == '-'))) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    if (at >= text.size() || !isDigit(text[at])) {
-        return NumberForm::None;
-    }
-    constexpr std::int64_t kCap = std::int64_t{1} << 40;  // far past any 32-bit value
-    value = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at) {
-        value = std::min(kCap, value * 10 + (text[at] - '0'));
-    }
-    if (negative) {
-        value = -value;
-    }
-    return at == text.size() ? NumberForm::Whole : NumberForm::Leading;
+    constexpr std::int64_t kCap = std::int64_t{1} << 40;
+    const DecimalReading reading = readDecimal(text, takesMinus, kCap);
+    value = reading.value;
+    return reading.form;
 }
 
 std::string quote(const std::string& text) {

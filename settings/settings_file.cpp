@@ -135,27 +135,11 @@ const char* flagText(bool on) {
 // False, with `value` untouched, when no digit follows.
 bool parseDecimal(const std::string& text, bool signedValue, std::int64_t limit,
                   std::int64_t& value) {
-    std::size_t pos = 0;
-    while (pos < text.size() && isWhiteSpace(text[pos])) {
-        ++pos;
-    }
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || (signedValue && text[pos] == '-'))) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') {
+    const DecimalReading reading = readDecimal(text, signedValue, limit);
+    if (reading.form == DecimalReading::Form::None) {
         return false;
     }
-    const std::int64_t bound = negative ? limit + 1 : limit;
-    std::int64_t magnitude = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        magnitude = magnitude * 10 + (text[pos] - '0');
-        if (magnitude > bound) {
-            magnitude = bound;
-        }
-    }
-    value = negative ? -magnitude : magnitude;
+    value = reading.value;
     return true;
 }
 
@@ -289,4 +273,31 @@ void saveSettings(const Bot& bot) {
         !platform::replaceFile(temporary, path)) {
         platform::deleteFile(temporary);
     }
+}
+
+DecimalReading readDecimal(const std::string& text, bool signedValue, std::int64_t limit) {
+    DecimalReading reading;
+    std::size_t pos = 0;
+    while (pos < text.size() && isWhiteSpace(text[pos])) {
+        ++pos;
+    }
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || (signedValue && text[pos] == '-'))) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') {
+        return reading;
+    }
+    const std::int64_t bound = negative ? limit + 1 : limit;
+    std::int64_t magnitude = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        magnitude = magnitude * 10 + (text[pos] - '0');
+        if (magnitude > bound) {
+            magnitude = bound;
+        }
+    }
+    reading.value = negative ? -magnitude : magnitude;
+    reading.form = pos == text.size() ? DecimalReading::Form::Whole : DecimalReading::Form::Leading;
+    return reading;
 }

@@ -36,6 +36,7 @@
 // documented result below and is never made worse.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,3 +75,15 @@ std::vector<SettingsEntry> settingsEntries(const Bot& bot);
 // The whole text saveSettings writes for `bot`: the file the profile functions
 // leave after writing settingsEntries(bot) one by one into a new file.
 std::string settingsText(const Bot& bot);
+
+// How the settings file reads a number: leading white space, an optional sign
+// (a minus only when `signedValue`), then digits up to the first other byte,
+// as strtol/strtoul do on a 32-bit system; a magnitude past `limit` gives
+// `limit` (past limit + 1 when negative). Form tells whether digits were found
+// and whether they ran to the end of the text.
+struct DecimalReading {
+    enum class Form { None, Leading, Whole };
+    Form form = Form::None;
+    std::int64_t value = 0;
+};
+DecimalReading readDecimal(const std::string& text, bool signedValue, std::int64_t limit);
