@@ -301,6 +301,13 @@ int StandInHost::onMessageSend(const JournalEntry& request, void*) {
     deliverMessage("outgoing", message.network ? message.network->c_str() : nullptr,
                    message.connection, message.contact ? message.contact->c_str() : nullptr,
                    message.text ? message.text->c_str() : nullptr);
+    if (peer_ != nullptr) {
+        // Crossed: the peer's user receives it as a private message from this
+        // host's user, on the same network and connection.
+        peer_->deliverIncoming(message.network ? message.network->c_str() : nullptr,
+                               message.connection, ownName_.c_str(),
+                               message.text ? message.text->c_str() : nullptr);
+    }
     return 0;
 }
 

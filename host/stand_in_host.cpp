@@ -12,11 +12,30 @@ namespace host {
 
 namespace {
 
-// HostSend has no context argument: the entry answers for the one live host.
-StandInHost* activeHost = nullptr;
+// HostSend has no context argument, so each live host gets an entry of its
+// own: a fixed table of entries, entry i answering for the host in slot i.
+constexpr std::size_t kHostSlots = 2;
+StandInHost* slotHosts[kHostSlots] = {};
 
-int __cdecl hostSendThunk(char* guid, char* request, void* record) {
-    return activeHost != nullptr ? activeHost->handleRequest(guid, request, record) : 0;
+template <std::size_t Slot>
+int __cdecl hostSendSlot(char* guid, char* request, void* record) {
+    StandInHost* host = slotHosts[Slot];
+    return host != nullptr ? host->handleRequest(guid, request, record) : 0;
+}
+
+constexpr HostSendFn kSlotEntries[] = {&hostSendSlot<0>, &hostSendSlot<1>};
+static_assert(sizeof(kSlotEntries) / sizeof(kSlotEntries[0]) == kHostSlots,
+              "one HostSend entry per slot");
+
+// The first free slot; when every slot is taken, the last one, whose host
+// then no longer gets requests (the newest host wins, as with a single one).
+std::size_t claimSlot(StandInHost* host) {
+    std::size_t slot = 0;
+    while (slot + 1 < kHostSlots && slotHosts[slot] != nullptr) {
+        ++slot;
+    }
+    slotHosts[slot] = host;
+    return slot;
 }
 
 // Menu lists and sub-lists are walked with a bound, so that a broken link in a
@@ -44,19 +63,27 @@ OptText inlineText(const RecordCopy& record, std::size_t offset, std::size_t roo
 
 }  // namespace
 
-StandInHost::StandInHost(HostOptions options) : options_(std::move(options)) {
-    activeHost = this;
-}
+StandInHost::StandInHost(HostOptions options)
+    : options_(std::move(options)), slot_(claimSlot(this)) {}
 
 StandInHost::~StandInHost() {
     freeLibrary();
-    if (activeHost == this) {
-        activeHost = nullptr;
+    if (slotHosts[slot_] == this) {
+        slotHosts[slot_] = nullptr;
     }
 }
 
 HostSendFn StandInHost::hostSendEntry() {
-    return &hostSendThunk;
+    return kSlotEntries[0];
+}
+
+HostSendFn StandInHost::hostSend() const {
+    return kSlotEntries[slot_];
+}
+
+void StandInHost::crossWith(StandInHost* peer, std::string ownName) {
+    peer_ = peer;
+    ownName_ = std::move(ownName);
 }
 
 bool StandInHost::loadLibrary(const std::string& dllPath) {
@@ -103,7 +130,7 @@ int StandInHost::load(const char* directory) {
     pluginDirectory_ = directory != nullptr ? directory : "";
     RecordBuilder info(plugin_info::kSize);
     info.ptr(plugin_info::kDirectory, directory != nullptr ? pluginDirectory_.c_str() : nullptr)
-        .ptr(plugin_info::kHostSend, reinterpret_cast<void*>(&hostSendThunk));
+        .ptr(plugin_info::kHostSend, reinterpret_cast<void*>(hostSend()));
     pluginInfo_ = info.bytes();
     return sendEvent("load", pluginInfo_.data());
 }

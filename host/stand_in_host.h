@@ -11,10 +11,14 @@
 // record and a timestamp. The answers and the journal are in requests.cpp, the
 // events the host drives in stand_in_host.cpp.
 //
-// Threads: one host per process at a time, used from one thread, the thread
-// whose message loop (pumpFor/pumpUntil) runs the plug-in's timers. HostSend
-// carries no context argument, so the host that answers it is the one most
-// recently constructed and not yet destroyed.
+// Threads: used from one thread, the thread whose message loop
+// (pumpFor/pumpUntil) runs the plug-ins' timers. HostSend carries no context
+// argument, so each host gives its plug-in an entry of its own from a small
+// fixed table: up to two hosts, each with its own plug-in DLL (two copies of
+// the file under different paths), live side by side in one process. A host
+// constructed while both entries are taken takes over the second one.
+// crossWith() joins two such hosts, as two users each running the plug-in and
+// writing to each other.
 //
 // Memory: records the host builds live in the host; blocks the plug-in hands
 // over stay the plug-in's and are only recorded in ledger() until handed back.
@@ -165,7 +169,14 @@ class StandInHost {
     int unload() { return sendEvent("unload", nullptr); }
     // The PluginInfo record of the last "load".
     const std::vector<unsigned char>& pluginInfo() const { return pluginInfo_; }
+    // The HostSend entry of the first host's slot: the one a lone host gives.
     static HostSendFn hostSendEntry();
+    // The HostSend entry this host gives its plug-in.
+    HostSendFn hostSend() const;
+    // Crossed mode: every message this host's plug-in sends is also delivered
+    // to peer's plug-in as an "incoming_privateMessage" from ownName. The
+    // peer is not owned and must outlive this host's use of it; null ends it.
+    void crossWith(StandInHost* peer, std::string ownName);
 
     // --- messages -----------------------------------------------------------
     // Sends "message_broadcast" with a MessageRecord to every registered
@@ -281,6 +292,9 @@ class StandInHost {
     void forgetPluginState();
 
     HostOptions options_;
+    std::size_t slot_ = 0;  // index of this host's HostSend entry
+    StandInHost* peer_ = nullptr;
+    std::string ownName_;
     PluginLibrary library_;
     std::vector<unsigned char> pluginInfo_;
     std::string pluginDirectory_;
