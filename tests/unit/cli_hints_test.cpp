@@ -47,14 +47,6 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-std::string joined(const std::vector<std::string>& args) {
-    std::string line;
-    for (const std::string& arg : args) {
-        line += arg + " ";
-    }
-    return line;
-}
-
 // A contact "fox" with one pair ("hello" answered "hi there") in logs/fox.log,
 // a log that gives no pair in quiet/owl.log, a folder with a note but no log,
 // and a folder whose two subfolders hold the logs.
