@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -86,7 +88,16 @@ std::string shown(const std::string& text) {
             out += hex;
         }
     }
-    return text.size() > 80 ? out + "... (" + std::to_string(text.size()) + " bytes)" : out;
+    if (text.size() <= 80) {
+        return out;
+    }
+    std::string tail;
+    for (unsigned char c : text.substr(text.size() - 8)) {
+        char hex[8];
+        snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7F ? "%c" : "\\x%02X", c);
+        tail += hex;
+    }
+    return out + "..." + tail + " (" + std::to_string(text.size()) + " bytes)";
 }
 
 // `unit` repeated and cut to exactly `length` bytes.
@@ -124,12 +135,9 @@ std::string expectedValue(const FieldInfo& f, const std::string& taken) {
 }
 
 // A rule that stays beside the typed one, so that a phrase or response that
-// invents, moves or hides a key shows among the keys; and the other half of
-// the typed rule.
+// invents, moves or hides a key shows among the keys.
 constexpr char kOtherPhrase[] = "zzz other";
 constexpr char kOtherResponse[] = "other reply";
-constexpr char kTypedPhrase[] = "a phrase";
-constexpr char kTypedResponse[] = "a reply";
 
 // The key that holds the typed field: the rules are written in the order of
 // their phrases, so the typed one is found by its phrase.
@@ -140,9 +148,7 @@ std::string keyOf(const FieldInfo& f, const std::string& path) {
     for (int i = 0; i < 2; ++i) {
         const std::string message =
             profileValue(path, f.section, ("message" + std::to_string(i)).c_str());
-        const bool typed =
-            f.field == Field::Phrase ? message != kOtherPhrase : message == kTypedPhrase;
-        if (typed) {
+        if (message != kOtherPhrase) {
             return (f.field == Field::Phrase ? "message" : "response") + std::to_string(i);
         }
     }
@@ -202,59 +208,58 @@ TEST_F(SettingsSurvivalTest, HostileTextsSurviveUnloadLoadAndUnloadAgain) {
         {"semicolon comment", ";not a comment"},
     };
 
-    for (const FieldInfo& f : kFields) {
-        std::vector<Case> cases = texts;
-        cases.push_back({"longest", filled(" \"=[" + high + "\t", f.longest - 1) + " "});
-        for (const Case& c : cases) {
-            const std::string what =
-                std::string(f.name) + ", " + c.name + ": \"" + shown(c.text) + "\"";
-            writeSettings(settingsLines(1, {{kOtherPhrase, kOtherResponse, 0}}, true, true));
-            startPlugin();
-            HWND page = showPage();
-            ASSERT_NE(page, nullptr) << what;
-            typeText(page, f.control, c.text);
+    // Every field takes the case's text at once (the longest case: each
+    // field's own longest), so one round trip shows all five.
+    std::vector<Case> cases = texts;
+    cases.push_back({"longest", ""});
+    auto textFor = [&](const Case& c, const FieldInfo& f) {
+        return c.text.empty() ? filled(" \"=[" + high + "\t", f.longest - 1) + " " : c.text;
+    };
+    // The keys every save of this page's settings writes, no more and no
+    // fewer: the main section, and the typed rule beside the other.
+    std::set<std::string> keys = {
+        "Tarvolen/Use Logs",       "Tarvolen/Load On Start", "Tarvolen/Use Set Responses",
+        "Tarvolen/Response Count", "Tarvolen/Append Text",   "Tarvolen/Prepend Text",
+        "Tarvolen/Curse Count",    "Tarvolen/Delay",         "Tarvolen/Folder",
+    };
+    for (int i = 0; i < 2; ++i) {
+        for (const char* stem : {"message", "response", "exact"}) {
+            keys.insert("Set Responses/" + std::string(stem) + std::to_string(i));
+        }
+    }
+    for (const Case& c : cases) {
+        writeSettings(settingsLines(1, {{kOtherPhrase, kOtherResponse, 0}}, true, true));
+        startPlugin();
+        HWND page = showPage();
+        ASSERT_NE(page, nullptr) << c.name;
+        std::vector<std::string> expected;
+        for (const FieldInfo& f : kFields) {
+            typeText(page, f.control, textFor(c, f));
             // What the control took is what the user typed, as far as the
             // page lets a user type it.
-            const std::string taken = itemText(page, f.control);
-            if (f.field == Field::Phrase) {
-                typeText(page, IDC_RESPONSE, kTypedResponse);
-            } else if (f.field == Field::Response) {
-                typeText(page, IDC_PHRASE, kTypedPhrase);
-            }
-            hidePage();
-            host().unload();
-            const std::string path = settingsPath();
-            const std::string first = readFileText(path);
-
-            const std::string expected = expectedValue(f, taken);
-            EXPECT_EQ(valueInFile(f, path), expected) << what << ": after the first unload";
-
-            // The keys a plug-in with this page's settings writes, no more and
-            // no fewer: the main section, and the typed rule beside the other.
-            std::set<std::string> keys = {
-                "Tarvolen/Use Logs",       "Tarvolen/Load On Start", "Tarvolen/Use Set Responses",
-                "Tarvolen/Response Count", "Tarvolen/Append Text",   "Tarvolen/Prepend Text",
-                "Tarvolen/Curse Count",    "Tarvolen/Delay",         "Tarvolen/Folder",
-            };
-            const bool twoRules = f.field == Field::Phrase || f.field == Field::Response;
-            const bool phraseKept = f.field != Field::Phrase || !expected.empty();
-            const int rules = twoRules && phraseKept ? 2 : 1;
-            for (int i = 0; i < rules; ++i) {
-                for (const char* stem : {"message", "response", "exact"}) {
-                    keys.insert("Set Responses/" + std::string(stem) + std::to_string(i));
-                }
-            }
-            EXPECT_EQ(keysOf(first), keys) << what;
-
-            endPlugin();
-            loadPlugin();
-            host().unload();
-            const std::string second = readFileText(path);
-            EXPECT_EQ(valueInFile(f, path), expected) << what << ": after load and unload";
-            EXPECT_EQ(second, first) << what << ": load and unload change the file";
-            EXPECT_EQ(keysOf(second), keys) << what;
-            endPlugin();
+            expected.push_back(expectedValue(f, itemText(page, f.control)));
         }
+        hidePage();
+        host().unload();
+        const std::string path = settingsPath();
+        const std::string first = readFileText(path);
+        EXPECT_EQ(keysOf(first), keys) << c.name;
+
+        endPlugin();
+        loadPlugin();
+        host().unload();
+        const std::string second = readFileText(path);
+        EXPECT_TRUE(second == first) << c.name << ": load and unload change the file";
+        EXPECT_EQ(keysOf(second), keys) << c.name;
+        for (std::size_t i = 0; i < std::size(kFields); ++i) {
+            const FieldInfo& f = kFields[i];
+            const std::string what =
+                std::string(f.name) + ", " + c.name + ": \"" + shown(textFor(c, f)) + "\"";
+            const std::string got = valueInFile(f, path);
+            EXPECT_TRUE(got == expected[i]) << what << "\n  comes back as \"" << shown(got)
+                                            << "\"\n  instead of \"" << shown(expected[i]) << "\"";
+        }
+        endPlugin();
     }
 }
 
