@@ -47,7 +47,11 @@ constexpr const char* kFileName = "tarvolenvoq.ini";
 constexpr const char* kTemporarySuffix = ".new";
 constexpr const char* kMainSection = "Tarvolen";
 constexpr const char* kRulesSection = "Set Responses";
-constexpr std::size_t kValueBufferSize = 2048;
+// A value is kept to its first kLongestValue bytes. It is read with room for
+// the pair of quotes a saved value may stand in, so that a value of that
+// length written in quotes comes back whole; the quotes are gone once read.
+constexpr std::size_t kLongestValue = 2047;
+constexpr std::size_t kReadBufferSize = kLongestValue + 1 + 2;
 
 constexpr const char* kEscapedLineBreak = "\\r\\n";
 
@@ -61,10 +65,13 @@ class SettingsValues {
         }
     }
     std::string read(const char* section, const std::string& key, const char* fallback) const {
-        if (parsed_) {
-            return parsed_->read(section, key, fallback, kValueBufferSize);
+        std::string value =
+            parsed_ ? parsed_->read(section, key, fallback, kReadBufferSize)
+                    : platform::readProfileString(path_, section, key, fallback, kReadBufferSize);
+        if (value.size() > kLongestValue) {
+            value.resize(kLongestValue);
         }
-        return platform::readProfileString(path_, section, key, fallback, kValueBufferSize);
+        return value;
     }
 
   private:

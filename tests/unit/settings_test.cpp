@@ -420,6 +420,11 @@ TEST(Settings, NoTextCreatesChangesOrHidesAnotherKey) {
         {"[Tarvolen]", "[Tarvolen]", "[Tarvolen]"},
         {"\x80\xff\xa0", "\x80\xff\xa0", "\x80\xff\xa0"},
         {std::string(2047, 'w'), std::string(2047, 'w'), std::string(2047, 'w')},
+        // The longest value, saved in quotes for its blanks, comes back whole.
+        {" " + std::string(2045, 'w') + " ", " " + std::string(2045, 'w') + " ",
+         " " + std::string(2045, 'w') + " "},
+        {std::string(2046, 'w') + "\"", std::string(2046, 'w') + "\"",
+         std::string(2046, 'w') + "\""},
     };
     const char* const fields[] = {"prepend", "append", "folder", "phrase", "response"};
     const std::string expectedKeys =
