@@ -40,5 +40,6 @@ function(parley_test name)
         PARLEY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         PARLEY_DEFAULT_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    # Under Wine on an emulated i386 the real-log differential tests take minutes.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
 endfunction()
