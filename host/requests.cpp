@@ -1,5 +1,5 @@
-// The host's answers to the plug-in's requests, and the journal of requests
-// and events.
+// The host's answers to the plug-in's requests, the journal of requests and
+// events, and the HostSend entry through which each host's plug-in asks.
 //
 // Every request the host knows is one row of the request table: its record's
 // size, the offsets of its text fields and the handler that answers it. A
@@ -67,7 +67,51 @@ HostCallbackFn callbackAt(const void* record, std::size_t offset) {
     return reinterpret_cast<HostCallbackFn>(ptrAt(record, offset));
 }
 
+// HostSend has no context argument, so each live host gets an entry of its
+// own: a fixed table of entries, entry i answering for the host in slot i.
+constexpr std::size_t kHostSlots = 2;
+StandInHost* slotHosts[kHostSlots] = {};
+
+template <std::size_t Slot>
+int __cdecl hostSendSlot(char* guid, char* request, void* record) {
+    StandInHost* host = slotHosts[Slot];
+    return host != nullptr ? host->handleRequest(guid, request, record) : 0;
+}
+
+constexpr HostSendFn kSlotEntries[] = {&hostSendSlot<0>, &hostSendSlot<1>};
+static_assert(sizeof(kSlotEntries) / sizeof(kSlotEntries[0]) == kHostSlots,
+              "one HostSend entry per slot");
+
+// The first free slot; when every slot is taken, the last one, whose host
+// then no longer gets requests (the newest host wins, as with a single one).
+std::size_t claimSlot(StandInHost* host) {
+    std::size_t slot = 0;
+    while (slot + 1 < kHostSlots && slotHosts[slot] != nullptr) {
+        ++slot;
+    }
+    slotHosts[slot] = host;
+    return slot;
+}
+
 }  // namespace
+
+StandInHost::StandInHost(HostOptions options)
+    : options_(std::move(options)), slot_(claimSlot(this)) {}
+
+StandInHost::~StandInHost() {
+    freeLibrary();
+    if (slotHosts[slot_] == this) {
+        slotHosts[slot_] = nullptr;
+    }
+}
+
+HostSendFn StandInHost::hostSendEntry() {
+    return kSlotEntries[0];
+}
+
+HostSendFn StandInHost::hostSend() const {
+    return kSlotEntries[slot_];
+}
 
 const StandInHost::RequestKind* StandInHost::findRequest(const char* request) {
     static const RequestKind kRequests[] = {

@@ -1,7 +1,8 @@
 // The stand-in host's life and the events it drives in the plug-in: loading
 // the library, the life-cycle events, incoming messages, clicks on the
 // plug-in's list entries, menus, alerts, aliases and the preference page.
-// Its answers to the plug-in's requests are in requests.cpp.
+// Its answers to the plug-in's requests, and the HostSend entry each host
+// gives its plug-in, are in requests.cpp.
 #include "host/stand_in_host.h"
 
 #include <cstring>
@@ -11,32 +12,6 @@
 namespace host {
 
 namespace {
-
-// HostSend has no context argument, so each live host gets an entry of its
-// own: a fixed table of entries, entry i answering for the host in slot i.
-constexpr std::size_t kHostSlots = 2;
-StandInHost* slotHosts[kHostSlots] = {};
-
-template <std::size_t Slot>
-int __cdecl hostSendSlot(char* guid, char* request, void* record) {
-    StandInHost* host = slotHosts[Slot];
-    return host != nullptr ? host->handleRequest(guid, request, record) : 0;
-}
-
-constexpr HostSendFn kSlotEntries[] = {&hostSendSlot<0>, &hostSendSlot<1>};
-static_assert(sizeof(kSlotEntries) / sizeof(kSlotEntries[0]) == kHostSlots,
-              "one HostSend entry per slot");
-
-// The first free slot; when every slot is taken, the last one, whose host
-// then no longer gets requests (the newest host wins, as with a single one).
-std::size_t claimSlot(StandInHost* host) {
-    std::size_t slot = 0;
-    while (slot + 1 < kHostSlots && slotHosts[slot] != nullptr) {
-        ++slot;
-    }
-    slotHosts[slot] = host;
-    return slot;
-}
 
 // Menu lists and sub-lists are walked with a bound, so that a broken link in a
 // plug-in's list ends the walk instead of looping.
@@ -62,24 +37,6 @@ OptText inlineText(const RecordCopy& record, std::size_t offset, std::size_t roo
 }
 
 }  // namespace
-
-StandInHost::StandInHost(HostOptions options)
-    : options_(std::move(options)), slot_(claimSlot(this)) {}
-
-StandInHost::~StandInHost() {
-    freeLibrary();
-    if (slotHosts[slot_] == this) {
-        slotHosts[slot_] = nullptr;
-    }
-}
-
-HostSendFn StandInHost::hostSendEntry() {
-    return kSlotEntries[0];
-}
-
-HostSendFn StandInHost::hostSend() const {
-    return kSlotEntries[slot_];
-}
 
 void StandInHost::crossWith(StandInHost* peer, std::string ownName) {
     peer_ = peer;
