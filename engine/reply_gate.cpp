@@ -1,11 +1,11 @@
 #include "engine/reply_gate.h"
 
+#include "engine/ingestion.h"
 #include "engine/text.h"
 
 namespace {
 
 constexpr std::uint64_t kMsPerMinute = 60 * 1000;
-constexpr char kNameSeparator = ';';
 
 // Whether a time stands within the window that ends at `now`. A time after
 // `now` (a clock that went back) counts as outside: the limit then frees the
@@ -21,17 +21,12 @@ bool isIgnoredContact(const ReplyOptions& options, const std::string& contact) {
     if (list.empty()) {
         return false;
     }
+    // Names are listed as folders are: separated by ';', empty entries skipped.
     const std::string name = normalizeName(contact);
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(kNameSeparator, start);
-        if (end == std::string::npos) {
-            end = list.size();
-        }
-        if (end > start && normalizeName(list.substr(start, end - start)) == name) {
+    for (const std::string& entry : splitFolderList(list)) {
+        if (normalizeName(entry) == name) {
             return true;
         }
-        start = end + 1;
     }
     return false;
 }
