@@ -100,7 +100,10 @@ int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream&
                 std::ostream& err) {
     Bot bot;
     loadBot(options, bot, err);
-    const std::uint32_t delay = options.hasDelay ? options.delay : bot.replyDelay();
+    if (options.hasDelay) {
+        bot.setReplyDelay(options.delay);
+    }
+    const std::uint32_t delay = bot.replyDelay();
     if (options.terminal) {
         out << "Messages from \"" << options.contact << "\", one a line; end with Ctrl-"
 #ifdef _WIN32
@@ -122,14 +125,12 @@ int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream&
         if (!options.terminal) {
             out << kPrompt << message << '\n';
         }
-        const std::vector<std::string> replies =
-            bot.respond(normalizeName(options.contact), message);
-        if (replies.empty()) {
+        const Decision decision = answerAs(bot, options, message);
+        if (decision.lines.empty()) {
             out << "  (no reply)\n";
         }
-        const std::vector<std::uint64_t> waits = sendWaits(delay, replies);
-        for (std::size_t i = 0; i < replies.size(); ++i) {
-            showReply(replies[i], waits[i], options, out);
+        for (const ReplyLine& line : decision.lines) {
+            showReply(line.text, line.sent ? line.waitMs : kNotSent, options, out);
         }
         out.flush();
     }

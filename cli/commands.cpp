@@ -5,6 +5,7 @@
 
 #include "cli/bot_loader.h"
 #include "engine/bot.h"
+#include "engine/send_schedule.h"
 #include "engine/text.h"
 #include "engine/typing_delay.h"
 
@@ -17,21 +18,16 @@ std::uint64_t nowMs() {
                                           .count());
 }
 
-// The host hands the plug-in the sender's name normalised; so does the companion.
-// An ignored contact, or one over the reply limit, gets nothing, as in the plug-in.
-std::vector<std::string> repliesTo(Bot& bot, const CompanionOptions& options,
-                                   const std::string& message) {
-    const std::string contact = normalizeName(options.contact);
-    const std::uint64_t now = nowMs();
-    if (bot.admitMessage(contact, now) != ReplyGate::Verdict::Answer) {
-        return {};
-    }
-    std::vector<std::string> replies = bot.respond(contact, message);
-    if (!replies.empty()) {
-        bot.noteAnswered(contact, now);
-    }
-    return replies;
+}  // namespace
+
+Decision answerAs(Bot& bot, const CompanionOptions& options, const std::string& message) {
+    // The host hands the plug-in the sender's name normalised; so does the
+    // companion. The network is the companion's own: empty.
+    return bot.answer(
+        IncomingMessage{normalizeName(options.contact), std::string(), message, nowMs()});
 }
+
+namespace {
 
 void printStat(std::ostream& out, const char* label, std::uint64_t value) {
     out << label << ": " << value << '\n';
@@ -50,22 +46,8 @@ std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length) {
 std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,
                                      const std::vector<std::string>& replies) {
     std::vector<std::uint64_t> waits;
-    const std::string* last = nullptr;
-    for (const std::string& reply : replies) {
-        if (reply.size() < kLongestSentReply + 1) {
-            last = &reply;
-        }
-    }
-    bool first = true;
-    for (const std::string& reply : replies) {
-        if (reply.size() > kLongestSentReply) {
-            waits.push_back(kNotSent);
-            continue;
-        }
-        // The timer that the message starts runs for the last queued reply's
-        // length; each later send waits for its own.
-        waits.push_back(replyWait(replyDelay, first ? last->size() : reply.size()));
-        first = false;
+    for (const ScheduledLine& line : scheduleReply(replyDelay, replies, true)) {
+        waits.push_back(line.sent ? line.waitMs : kNotSent);
     }
     return waits;
 }
@@ -73,7 +55,7 @@ std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,
 int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
     Bot bot;
     loadBot(options, bot, err);
-    for (const std::string& reply : repliesTo(bot, options, options.message)) {
+    for (const std::string& reply : answerAs(bot, options, options.message).texts()) {
         out << reply << '\n';
     }
     out.flush();

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "engine/decision.h"
+#include "engine/send_schedule.h"
+
+class Bot;
 
 // "reply": every text the responder sends back for options.message from
 // options.contact, one per line, each ending with LF, and nothing else. No
@@ -39,16 +43,20 @@ int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
 int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream& out,
                 std::ostream& err);
 
+// The one road of a message from options.contact, as the plug-in answers it
+// (Bot::answer): the reply gate at the steady clock's time, then the source.
+Decision answerAs(Bot& bot, const CompanionOptions& options, const std::string& message);
+
 // The wait before a reply of `length` bytes: `replyDelay` ms per byte, as the
 // plug-in's timer waits (engine/typing_delay.h: saturated, never wrapped).
 std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length);
 
 // The plug-in sends no reply of more than this many bytes.
-constexpr std::size_t kLongestSentReply = 1023;
+constexpr std::size_t kLongestSentReply = kSendBufferSize - 1;
 constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 
 // The wait before each reply of one message as the plug-in gives it when no
-// send is pending: the first waits for the last sent reply's length, each later
-// one for its own; a reply over kLongestSentReply gets kNotSent.
+// send is pending (engine/send_schedule.h); a reply over kLongestSentReply
+// gets kNotSent.
 std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,
                                      const std::vector<std::string>& replies);

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/bot_loader.h"
+#include "cli/commands.h"
 #include "cli/json_text.h"
 #include "engine/bot.h"
 #include "engine/pair_score.h"
 #include "engine/composition.h"
-#include "engine/random.h"
 #include "engine/selection.h"
 #include "engine/text.h"
 
@@ -24,8 +24,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kTopPairs = 5;
 
-enum class Source { Trigger, SetResponse, Learned, None };
-
 struct ScoredPair {
     std::size_t index = 0;
     std::vector<std::string> matchedWords;
@@ -33,26 +31,21 @@ struct ScoredPair {
     std::int64_t score = 0;
 };
 
+// The whole-words-and-length scores of the best pairs, for a person to see
+// why the pairs compare as they do. Scored apart from the decision and
+// drawing nothing: which pairs tie and which one answers come from the
+// decision itself.
 struct LearnedExplanation {
     std::size_t pairCount = 0;
-    std::int64_t best = 0;                // meaningful when candidates > 0
-    std::vector<std::size_t> candidates;  // pairs scoring `best`, in stored order
-    std::size_t chosen = 0;               // the pair the shuffle puts in front
-    std::vector<ScoredPair> top;          // highest scores first, then stored order
+    std::int64_t best = 0;        // the best whole-words score (meaningful with candidates)
+    std::vector<ScoredPair> top;  // highest scores first, then stored order
 };
 
 struct Explanation {
-    std::string cleaned;
-    Source source = Source::None;
-    std::string trigger;
-    const SetResponse* rule = nullptr;
-    const SetResponse* emptyRule = nullptr;  // matched, but its response is empty
-    bool learnedConsulted = false;
-    LearnedExplanation learned;
-    LearnedChoice choice;  // under the reply settings
-    bool optedIn = false;  // any reply setting differs from its default
+    Decision decision;
+    LearnedExplanation learned;  // when decision.learnedConsulted
+    bool optedIn = false;        // any reply setting differs from its default
     std::string whyNone;
-    std::vector<std::string> replies;
 };
 
 // Each word of the stored message whose first occurrence in the cleaned
@@ -72,30 +65,16 @@ ScoredPair scorePair(const std::string& message, std::size_t index, const Learne
     return scored;
 }
 
-// Scores every pair plainly (an explanation may take its time), finds the
-// tie at the best score and the pair the shuffle will pick. The generator is
-// put back, so that the reply that follows makes the very same draws.
+// Scores every pair plainly (an explanation may take its time).
 LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
     LearnedExplanation learned;
     const std::vector<LearnedPair>& pairs = bot.learned();
     learned.pairCount = pairs.size();
     std::vector<ScoredPair> scored;
     scored.reserve(pairs.size());
-    std::int64_t best = 0;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         scored.push_back(scorePair(message, i, pairs[i]));
-        best = std::max(best, scored.back().score);
-    }
-    for (const ScoredPair& pair : scored) {
-        if (pair.score == best) {
-            learned.candidates.push_back(pair.index);
-        }
-    }
-    learned.best = best;
-    if (!learned.candidates.empty()) {
-        const std::uint32_t state = randomState();
-        learned.chosen = learned.candidates[shuffledFront(learned.candidates.size())];
-        setRandomState(state);
+        learned.best = std::max(learned.best, scored.back().score);
     }
     const std::size_t shown = std::min(kTopPairs, scored.size());
     std::partial_sort(scored.begin(), scored.begin() + shown, scored.end(),
@@ -106,74 +85,57 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
     return learned;
 }
 
-// What the reply settings decide for the learned replies, and which setting
-// stopped a reply. The generator is put back as in explainLearned.
-void explainChoice(const Bot& bot, const std::string& contact, Explanation& explanation) {
-    const ReplyOptions& settings = bot.replyOptions();
-    const std::uint32_t state = randomState();
-    explanation.choice = bot.chooseLearned(contact, explanation.cleaned);
-    setRandomState(state);
-    const LearnedChoice& choice = explanation.choice;
-    switch (choice.outcome) {
-        case LearnedChoice::Outcome::Reply:
-            explanation.source = Source::Learned;
-            break;
-        case LearnedChoice::Outcome::NoPairs:
-            explanation.whyNone =
-                !settings.learnAcrossContacts && !bot.learned().empty()
-                    ? "no log file is named after this contact, Learn Across Contacts=0"
-                    : "the learned database is empty";
-            break;
-        case LearnedChoice::Outcome::NoCandidate:
-            explanation.whyNone = "no learned pair scores 0 or more";
-            break;
-        case LearnedChoice::Outcome::TooFewSharedWords:
-            explanation.whyNone = "no reply: shares " + std::to_string(choice.sharedWords) +
-                                  (choice.sharedWords == 1 ? " word" : " words") +
-                                  ", Min Shared Words=" + std::to_string(settings.minSharedWords);
-            break;
-    }
+std::string plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Follows the composition's order of sources for the cleaned message.
-Explanation explain(const Bot& bot, const CompanionOptions& options) {
+// Why nothing is sent, naming the setting that decided.
+std::string whyNoReply(const Bot& bot, const Decision& decision) {
+    const ReplyOptions& settings = bot.replyOptions();
+    switch (decision.whyNone) {
+        case NoReply::Answered:
+            return std::string();
+        case NoReply::IgnoredContact:
+            return "ignored contact: \"" + decision.contact + "\" is in Ignore Contacts";
+        case NoReply::ReplyLimit:
+            return "reply limit reached: Max Replies Per Contact=" +
+                   std::to_string(settings.maxRepliesPerContact) +
+                   " within Reply Window=" + std::to_string(settings.replyWindowMinutes) +
+                   " minutes";
+        case NoReply::NoSource:
+            return bot.useSetResponses() ? "no set response matches and learned replies are off"
+                                         : "set responses and learned replies are off";
+        case NoReply::EmptyDatabase:
+            return "the learned database is empty";
+        case NoReply::NoOwnLog:
+            return "no log file is named after this contact, Learn Across Contacts=0";
+        case NoReply::NoCandidate:
+            return "no learned pair scores 0 or more";
+        case NoReply::TooFewSharedWords:
+            return "no reply: shares " + plural(decision.learned.sharedWords, "word", "words") +
+                   ", Min Shared Words=" + std::to_string(settings.minSharedWords);
+        case NoReply::BelowMinScore:
+            return "no reply: the best score is under Min Score";
+        case NoReply::NothingSendable:
+            return "no line of the reply fits the host's " + std::to_string(kLongestSentReply) +
+                   "-byte limit";
+    }
+    return std::string();
+}
+
+// The decision for the message, as the plug-in makes it, and the scores
+// behind it.
+Explanation explain(Bot& bot, const CompanionOptions& options) {
     Explanation explanation;
-    explanation.cleaned = cleanMessage(options.message);
-    const std::string& message = explanation.cleaned;
-    const std::string contact = normalizeName(options.contact);
+    explanation.decision = answerAs(bot, options, options.message);
+    const Decision& decision = explanation.decision;
     const ReplyOptions& settings = bot.replyOptions();
     explanation.optedIn = settings.selection != ReplyOptions::kWordsAndLength ||
                           settings.minSharedWords > 0 || !settings.learnAcrossContacts;
-    if (bot.admitMessage(contact, 0) == ReplyGate::Verdict::IgnoredContact) {
-        explanation.whyNone = "ignored contact: \"" + contact + "\" is in Ignore Contacts";
-    } else if (!triggerReply(message).empty()) {
-        explanation.source = Source::Trigger;
-        explanation.trigger = message;
-    } else {
-        if (bot.useSetResponses()) {
-            const SetResponse* rule = bot.firstMatchingRule(message);
-            if (rule && !rule->response.empty()) {
-                explanation.rule = rule;
-            } else {
-                explanation.emptyRule = rule;
-            }
-        }
-        if (explanation.rule) {
-            explanation.source = Source::SetResponse;
-        } else if (bot.useLogs()) {
-            explanation.learnedConsulted = true;
-            explanation.learned = explainLearned(bot, message);
-            explainChoice(bot, contact, explanation);
-        } else {
-            explanation.whyNone = bot.useSetResponses()
-                                      ? "no set response matches and learned "
-                                        "replies are off"
-                                      : "set responses and learned replies are off";
-        }
+    if (decision.learnedConsulted) {
+        explanation.learned = explainLearned(bot, decision.message);
     }
-    if (explanation.whyNone.rfind("ignored contact", 0) != 0) {
-        explanation.replies = bot.respond(contact, options.message);
-    }
+    explanation.whyNone = whyNoReply(bot, decision);
     return explanation;
 }
 
@@ -216,17 +178,27 @@ std::string quoted(std::string_view text) {
     return shown + "\"";
 }
 
-bool isCandidate(const LearnedExplanation& learned, std::size_t index) {
-    return std::binary_search(learned.candidates.begin(), learned.candidates.end(), index);
+bool isCandidate(const Decision& decision, std::size_t index) {
+    const std::vector<std::uint32_t>& candidates = decision.learned.candidates;
+    return std::find(candidates.begin(), candidates.end(), index) != candidates.end();
 }
 
-void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostream& out) {
+bool hasChoice(const Decision& decision) {
+    return !decision.learned.candidates.empty();
+}
+
+void printLearned(const Bot& bot, const Explanation& explanation, std::ostream& out) {
+    const LearnedExplanation& learned = explanation.learned;
+    const Decision& decision = explanation.decision;
     out << "Learned pairs: " << learned.pairCount << "\n";
-    if (learned.candidates.empty()) {
+    if (!hasChoice(decision)) {
         out << "Best score: none of 0 or more\n";
+    } else if (explanation.optedIn) {
+        // The reply settings choose the tie; its size is shown with their choice.
+        out << "Best score: " << learned.best << "\n";
     } else {
-        out << "Best score: " << learned.best << ", " << learned.candidates.size()
-            << (learned.candidates.size() == 1 ? " candidate" : " candidates") << "\n";
+        out << "Best score: " << learned.best << ", "
+            << plural(decision.learned.candidates.size(), "candidate", "candidates") << "\n";
     }
     if (!learned.top.empty()) {
         out << "Top pairs:\n";
@@ -235,8 +207,8 @@ void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostrea
         const LearnedPair& stored = bot.learned()[pair.index];
         out << "  #" << pair.index << "  score " << pair.score << " = 10 x "
             << pair.matchedWords.size() << " matched - " << pair.lengthDifference
-            << " length difference" << (isCandidate(learned, pair.index) ? "  [candidate]" : "")
-            << (!learned.candidates.empty() && pair.index == learned.chosen ? "  [chosen]" : "")
+            << " length difference" << (isCandidate(decision, pair.index) ? "  [candidate]" : "")
+            << (hasChoice(decision) && pair.index == decision.learned.chosen ? "  [chosen]" : "")
             << "\n    message:  " << quoted(stored.message) << "\n    matched: ";
         for (const std::string& word : pair.matchedWords) {
             out << " " << quoted(word);
@@ -247,8 +219,8 @@ void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostrea
             out << "    from:     the log of " << quoted(bot.learnedSource(pair.index)) << "\n";
         }
     }
-    if (!learned.candidates.empty()) {
-        out << "Chosen pair: #" << learned.chosen << "\n";
+    if (hasChoice(decision)) {
+        out << "Chosen pair: #" << decision.learned.chosen << "\n";
     }
 }
 
@@ -260,7 +232,7 @@ const char* ruleName(std::uint32_t selection) {
 // rule's scoring of every pair, and this is what the settings chose.
 void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& out) {
     const ReplyOptions& settings = bot.replyOptions();
-    const LearnedChoice& choice = explanation.choice;
+    const LearnedChoice& choice = explanation.decision.learned;
     out << "Reply settings: Selection=" << settings.selection << " ("
         << ruleName(settings.selection) << "), Min Shared Words=" << settings.minSharedWords
         << ", Learn Across Contacts=" << (settings.learnAcrossContacts ? 1 : 0) << "\n";
@@ -271,9 +243,8 @@ void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& o
     if (choice.candidates.empty()) {
         return;
     }
-    out << "  " << choice.candidates.size()
-        << (choice.candidates.size() == 1 ? " candidate" : " candidates") << ", chosen #"
-        << choice.chosen << ", sharing " << choice.sharedWords << " words\n"
+    out << "  " << plural(choice.candidates.size(), "candidate", "candidates") << ", chosen #"
+        << choice.chosen << ", sharing " << plural(choice.sharedWords, "word", "words") << "\n"
         << "  message:  " << quoted(bot.learned()[choice.chosen].message) << "\n"
         << "  response: " << quoted(bot.learned()[choice.chosen].response) << "\n";
     if (!bot.learnedSource(choice.chosen).empty()) {
@@ -282,35 +253,39 @@ void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& o
 }
 
 void printText(const Bot& bot, const Explanation& explanation, std::ostream& out) {
-    out << "Message: " << quoted(explanation.cleaned) << " (tags removed, capitals lowered)\n";
-    if (explanation.emptyRule) {
-        out << "Set response " << quoted(explanation.emptyRule->message)
+    const Decision& decision = explanation.decision;
+    out << "Message: " << quoted(decision.message) << " (tags removed, capitals lowered)\n";
+    if (decision.emptyRuleMatched) {
+        out << "Set response " << quoted(decision.rule.message)
             << " matches but its response is empty: it gives way\n";
     }
-    switch (explanation.source) {
-        case Source::Trigger:
-            out << "Source: the trigger word " << quoted(explanation.trigger) << "\n";
+    switch (decision.source) {
+        case ReplySource::Trigger:
+            out << "Source: the trigger word " << quoted(decision.trigger) << "\n";
             break;
-        case Source::SetResponse:
-            out << "Source: the set response " << quoted(explanation.rule->message) << ", mode "
-                << explanation.rule->mode << " (" << modeName(explanation.rule->mode) << ")\n";
+        case ReplySource::SetResponse:
+            out << "Source: the set response " << quoted(decision.rule.message) << ", mode "
+                << decision.rule.mode << " (" << modeName(decision.rule.mode) << ")\n";
             break;
-        case Source::Learned:
+        case ReplySource::Learned:
             out << "Source: the learned replies\n";
             break;
-        case Source::None:
+        case ReplySource::None:
             out << "Source: none (" << explanation.whyNone << ")\n";
             break;
     }
-    if (explanation.learnedConsulted) {
-        printLearned(bot, explanation.learned, out);
+    if (decision.learnedConsulted) {
+        printLearned(bot, explanation, out);
     }
-    if (explanation.learnedConsulted && explanation.optedIn) {
+    if (decision.learnedConsulted && explanation.optedIn) {
         printChoice(bot, explanation, out);
     }
-    out << "Reply:" << (explanation.replies.empty() ? " (none)" : "") << "\n";
-    for (const std::string& line : explanation.replies) {
-        out << "  " << line << "\n";
+    if (decision.source != ReplySource::None && !decision.answered()) {
+        out << "Not sent: " << explanation.whyNone << "\n";
+    }
+    out << "Reply:" << (decision.lines.empty() ? " (none)" : "") << "\n";
+    for (const ReplyLine& line : decision.lines) {
+        out << "  " << line.text << "\n";
     }
 }
 
@@ -322,22 +297,24 @@ Json jsonList(const std::vector<std::string>& texts) {
     return list;
 }
 
-const char* sourceName(Source source) {
+const char* sourceName(ReplySource source) {
     switch (source) {
-        case Source::Trigger:
+        case ReplySource::Trigger:
             return "trigger";
-        case Source::SetResponse:
+        case ReplySource::SetResponse:
             return "set_response";
-        case Source::Learned:
+        case ReplySource::Learned:
             return "learned";
-        case Source::None:
+        case ReplySource::None:
             break;
     }
     return "none";
 }
 
-Json learnedJson(const Bot& bot, const LearnedExplanation& learned) {
-    const bool any = !learned.candidates.empty();
+Json learnedJson(const Bot& bot, const Explanation& explanation) {
+    const LearnedExplanation& learned = explanation.learned;
+    const Decision& decision = explanation.decision;
+    const bool any = hasChoice(decision);
     Json top = Json::array();
     for (const ScoredPair& pair : learned.top) {
         const LearnedPair& stored = bot.learned()[pair.index];
@@ -345,46 +322,46 @@ Json learnedJson(const Bot& bot, const LearnedExplanation& learned) {
                        {"score", pair.score},
                        {"length_difference", pair.lengthDifference},
                        {"matched_words", jsonList(pair.matchedWords)},
-                       {"candidate", isCandidate(learned, pair.index)},
+                       {"candidate", isCandidate(decision, pair.index)},
                        {"message", jsonText(stored.message)},
                        {"response", jsonText(stored.response)},
                        {"source", jsonText(bot.learnedSource(pair.index))}});
     }
     return {{"pairs", learned.pairCount},
             {"best_score", any ? Json(learned.best) : Json(nullptr)},
-            {"candidates", learned.candidates.size()},
-            {"chosen_pair", any ? Json(learned.chosen) : Json(nullptr)},
+            {"candidates", decision.learned.candidates.size()},
+            {"chosen_pair", any ? Json(decision.learned.chosen) : Json(nullptr)},
             {"top", top}};
 }
 
 void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out) {
+    const Decision& decision = explanation.decision;
     Json object;
-    object["message"] = jsonText(explanation.cleaned);
-    object["source"] = sourceName(explanation.source);
-    if (explanation.source == Source::Trigger) {
-        object["trigger"] = jsonText(explanation.trigger);
+    object["message"] = jsonText(decision.message);
+    object["source"] = sourceName(decision.source);
+    if (decision.source == ReplySource::Trigger) {
+        object["trigger"] = jsonText(decision.trigger);
     }
-    if (explanation.rule) {
-        object["rule"] = {{"phrase", jsonText(explanation.rule->message)},
-                          {"mode", explanation.rule->mode},
-                          {"mode_name", modeName(explanation.rule->mode)},
-                          {"response", jsonText(explanation.rule->response)}};
+    if (decision.source == ReplySource::SetResponse) {
+        object["rule"] = {{"phrase", jsonText(decision.rule.message)},
+                          {"mode", decision.rule.mode},
+                          {"mode_name", modeName(decision.rule.mode)},
+                          {"response", jsonText(decision.rule.response)}};
     }
-    if (explanation.source == Source::None) {
+    if (!decision.answered()) {
         object["why_none"] = jsonText(explanation.whyNone);
     }
-    if (explanation.learnedConsulted) {
-        object["learned"] = learnedJson(bot, explanation.learned);
+    if (decision.learnedConsulted) {
+        object["learned"] = learnedJson(bot, explanation);
     }
-    if (explanation.learnedConsulted && explanation.optedIn &&
-        !explanation.choice.candidates.empty()) {
-        const LearnedChoice& choice = explanation.choice;
+    if (decision.learnedConsulted && explanation.optedIn && hasChoice(decision)) {
+        const LearnedChoice& choice = decision.learned;
         object["settings_choice"] = {{"pair", choice.chosen},
                                      {"candidates", choice.candidates.size()},
                                      {"shared_words", choice.sharedWords},
                                      {"source", jsonText(bot.learnedSource(choice.chosen))}};
     }
-    object["replies"] = jsonList(explanation.replies);
+    object["replies"] = jsonList(decision.texts());
     // Every text went through jsonText, so dumping cannot meet invalid UTF-8.
     out << object.dump(2) << '\n';
 }

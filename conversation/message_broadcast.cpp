@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "boundary/active_bot.h"
 #include "boundary/host_api.h"
@@ -32,15 +31,10 @@ int __cdecl onMessageBroadcast(int, char*, char* event, void* data, void*) {
     // contact list gave for that sender on that network.
     const std::string network = message->network;
     const std::string contact = answerName(normalizeName(message->contactName), network);
-    // The ignore list and the per-contact reply limit (both off by default).
-    const std::uint64_t now = GetTickCount64();
-    if (bot->admitMessage(contact, now) != ReplyGate::Verdict::Answer) {
-        return 0;
-    }
-    const std::vector<std::string> replies = bot->respond(contact, message->text);
-    if (queueReplies(contact, network, message->connection, replies) != 0) {
-        bot->countResponse();
-        bot->noteAnswered(contact, now);
-    }
+    // The engine decides (the reply gate, the source, the lines and their
+    // waits) and counts the message when a line is sent; the queue sends them.
+    const Decision decision =
+        bot->answer(IncomingMessage{contact, network, message->text, GetTickCount64()});
+    queueReplies(contact, network, message->connection, decision);
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "boundary/host_api.h"
 #include "boundary/host_request.h"
 #include "boundary/host_text.h"
-#include "engine/typing_delay.h"
+#include "engine/send_schedule.h"
 
 namespace {
 
@@ -28,13 +28,12 @@ std::deque<PendingReply> replyQueue;
 // The pending send timer, 0 when none is pending.
 UINT_PTR sendTimerId = 0;
 
-// Each text travels to the host in a buffer of kMessageBufferSize bytes.
-bool fitsMessageBuffer(const std::string& text) {
-    return text.size() < kMessageBufferSize;
-}
+// The engine's send schedule decides which lines fit the host's buffers.
+static_assert(kSendBufferSize == kMessageBufferSize, "the schedule's buffer is the host's");
 
 // The host takes each text of a message in a buffer of kMessageBufferSize bytes;
-// a reply with any text that does not fit is dropped rather than cut.
+// a reply with any text that does not fit is dropped rather than cut (the
+// schedule queues none, so this only guards the copy).
 struct MessageBuffers {
     char network[kMessageBufferSize];
     char contact[kMessageBufferSize];
@@ -66,14 +65,11 @@ void sendReply(const PendingReply& reply) {
 
 void CALLBACK onSendTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
 
-// Sets a timer that belongs to no window; its identifier is 0 when the system
-// refuses it (the replies then wait for the next message).
-void armSendTimer(const std::string& text) {
-    const Bot* bot = activeBot();
-    if (bot == nullptr) {
-        return;
-    }
-    sendTimerId = SetTimer(nullptr, 0, typingDelay(bot->replyDelay(), text.size()), onSendTimer);
+// Sets a timer that belongs to no window for `periodMs` (the timer's shortest
+// interval for 0); its identifier is 0 when the system refuses it (the
+// replies then wait for the next message).
+void armSendTimer(std::uint32_t periodMs) {
+    sendTimerId = SetTimer(nullptr, 0, periodMs, onSendTimer);
 }
 
 // Sends the reply at the head, stops the timer, and sets it again for the next
@@ -88,31 +84,27 @@ void CALLBACK onSendTimer(HWND, UINT, UINT_PTR, DWORD) {
     }
     stopSending();
     if (!replyQueue.empty()) {
-        armSendTimer(replyQueue.front().text);
+        if (const Bot* bot = activeBot()) {
+            armSendTimer(nextSendWait(bot->replyDelay(), replyQueue.front().text));
+        }
     }
 }
 
 }  // namespace
 
 std::size_t queueReplies(const std::string& contact, const std::string& network,
-                         std::int32_t connection, const std::vector<std::string>& replies) {
-    // A contact or network too long for the host's buffer drops every reply of
-    // the message, as an over-long reply text drops that reply.
-    if (!fitsMessageBuffer(contact) || !fitsMessageBuffer(network)) {
-        return 0;
-    }
+                         std::int32_t connection, const Decision& decision) {
     std::size_t queued = 0;
-    const std::string* lastQueued = nullptr;
-    for (const std::string& reply : replies) {
-        if (!fitsMessageBuffer(reply)) {
-            continue;
+    std::uint32_t firstWait = 0;
+    for (const ReplyLine& line : decision.lines) {
+        if (line.sent) {
+            replyQueue.push_back(PendingReply{contact, line.text, network, connection});
+            firstWait = queued == 0 ? line.waitMs : firstWait;
+            ++queued;
         }
-        replyQueue.push_back(PendingReply{contact, reply, network, connection});
-        lastQueued = &reply;
-        ++queued;
     }
-    if (lastQueued != nullptr && sendTimerId == 0 && !lastQueued->empty()) {
-        armSendTimer(*lastQueued);
+    if (queued != 0 && sendTimerId == 0 && activeBot() != nullptr) {
+        armSendTimer(firstWait);
     }
     return queued;
 }

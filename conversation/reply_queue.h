@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-// Queues `replies` to `contact` on `network` and `connection`, first in first
-// out behind every reply already waiting, all contacts together. A contact or
-// network of kMessageBufferSize bytes or more queues nothing; a reply that long
-// is skipped. When no send is pending, the timer is set for the length of the
-// last reply queued here (an empty one sets none; the replies then wait for the
-// next message). Returns the number of replies queued.
+#include "engine/decision.h"
+
+// Queues the lines of `decision` that are sent (engine/send_schedule.h) to
+// `contact` on `network` and `connection`, first in first out behind every
+// reply already waiting, all contacts together. When no send is pending, the
+// timer is set for the period the schedule gives the first of them. Returns
+// the number of lines queued.
 std::size_t queueReplies(const std::string& contact, const std::string& network,
-                         std::int32_t connection, const std::vector<std::string>& replies);
+                         std::int32_t connection, const Decision& decision);
 
 // Drops every queued reply unsent. A pending timer is left to expire on an
 // empty queue.

@@ -8,6 +8,7 @@
 //   engine/selection.cpp    learnedReply
 //   engine/set_responses.cpp storeSetResponse, removeSetResponse, setResponseFor,
 //                           matchSetResponse
+//   engine/answer.cpp       answer, decide (the one road of an incoming message)
 //   engine/composition.cpp  respond
 //   engine/learned_choice.cpp chooseLearned, learnedSource
 //   engine/status_text.cpp  statusText
@@ -24,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/decision.h"
 #include "engine/learned_choice.h"
 #include "engine/learned_index.h"
 #include "engine/learned_pair.h"
@@ -174,8 +176,17 @@ class Bot {
     // change.
     const SetResponse* firstMatchingRule(const std::string& message) const;
 
-    // --- Composition -----------------------------------------------------------
-    // The texts to send back for one incoming message, in sending order.
+    // --- Answering ---------------------------------------------------------------
+    // The one road of an incoming message: the reply gate (Ignore Contacts and
+    // the reply limit), then decide; when a line is sent, the message is
+    // counted (countResponse) and noted for the reply limit.
+    Decision answer(const IncomingMessage& message);
+    // What answers `text` from `contact` (normalised) without the reply gate:
+    // the source, the composed lines and which are sent to a contact on
+    // `network`, and when. Changes nothing but the random generator's state.
+    Decision decide(const std::string& contact, const std::string& text,
+                    const std::string& network = std::string()) const;
+    // The texts decide composes, sent or not, in sending order.
     std::vector<std::string> respond(const std::string& contactName,
                                      const std::string& messageText) const;
 
@@ -207,6 +218,8 @@ class Bot {
     std::vector<LearnedFile> learnedFiles_;
     mutable LearnedSelection learnedSelection_;  // emptied with learned_
     ReplyGate replyGate_;
+    // The source that answers `decision.message`, and its lines undecorated.
+    std::vector<std::string> chooseSource(const std::string& contact, Decision& decision) const;
     // Called by ingestLogFile after a file's pairs were appended from `firstPair`.
     void recordLearnedFile(const std::string& contact, std::size_t firstPair);
 };

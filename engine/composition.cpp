@@ -5,15 +5,10 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/decision.h"
 #include "engine/line_break.h"
 #include "engine/maker.h"
 #include "engine/text.h"
-
-namespace {
-
-constexpr const char* kNamePlaceholder = "%n";
-
-}  // namespace
 
 std::string cleanMessage(const std::string& text) {
     std::string message = stripTags(text);
@@ -50,30 +45,5 @@ void splitLines(const std::string& text, std::vector<std::string>& lines) {
 
 std::vector<std::string> Bot::respond(const std::string& contactName,
                                       const std::string& messageText) const {
-    const std::string message = cleanMessage(messageText);
-
-    std::vector<std::string> lines;
-    const std::string trigger = triggerReply(message);
-    if (!trigger.empty()) {
-        lines.push_back(trigger);
-    } else {
-        const std::string rule = useSetResponses_ ? matchSetResponse(message) : std::string();
-        if (!rule.empty()) {
-            splitLines(replaceAll(rule, kNamePlaceholder, contactName), lines);
-        } else if (useLogs_) {
-            const LearnedChoice choice = chooseLearned(contactName, message);
-            if (choice.outcome == LearnedChoice::Outcome::Reply) {
-                splitLines(std::string(learned_[choice.chosen].response), lines);
-            }
-        }
-    }
-
-    // Lines that start with '/' are host commands such as "/me waves": they
-    // go out as written.
-    for (std::string& line : lines) {
-        if (!line.empty() && line.front() != '/') {
-            line = prependText_ + line + appendText_;
-        }
-    }
-    return lines;
+    return decide(contactName, messageText).texts();
 }

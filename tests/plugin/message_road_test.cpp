@@ -112,16 +112,26 @@ TEST_F(MessageRoadTest, LinesOf1024BytesOrMoreAreNotSent) {
     EXPECT_EQ(h.sent()[2].text.value_or("").size(), edgeLine.size());
 }
 
-TEST_F(MessageRoadTest, AnEmptyLastReplyWaitsForTheNextMessageToStartTheTimer) {
-    constexpr int kDelay = 5;
-    // The response cuts into 'a' and an empty line.
-    host::StandInHost& h = startWith(kDelay, {{"gap", "a\\r\\n\\r\\n"}, {"hello", "hi"}});
+// A reply whose last line is empty still starts the timer, with the period of
+// its last non-empty line: its lines never wait for a later message.
+TEST_F(MessageRoadTest, AnEmptyLastReplyStillStartsTheTimer) {
+    constexpr int kDelay = 20;
+    // The responses cut into 'abc' and an empty line, and into empty lines only.
+    host::StandInHost& h =
+        startWith(kDelay, {{"gap", "abc\\r\\n\\r\\n"}, {"blank", "\\r\\n\\r\\n"}, {"hello", "hi"}});
+    const double delivered = host::nowMs();
     h.deliverIncoming(kNetwork, kConnection, "pal", "gap");
-    host::pumpFor(kQuietMs);
-    EXPECT_TRUE(h.sent().empty()) << "no timer for an empty last reply";
+    ASSERT_TRUE(h.waitForSent(2, kWaitMs)) << "no timer for a reply ending in an empty line";
+    EXPECT_EQ(sentTexts(h), (std::vector<std::string>{"abc", ""}));
+    expectWaited(delivered, h.sent()[0].atMs, kDelay * 3.0,
+                 "the last non-empty line sets the period");
+
+    h.deliverIncoming(kNetwork, kConnection, "pal", "blank");
+    ASSERT_TRUE(h.waitForSent(4, kWaitMs)) << "no timer for a reply of empty lines only";
     h.deliverIncoming(kNetwork, kConnection, "pal", "hello");
-    ASSERT_TRUE(h.waitForSent(3, kWaitMs));
-    EXPECT_EQ(sentTexts(h), (std::vector<std::string>{"a", "", "hi"}));
+    ASSERT_TRUE(h.waitForSent(5, kWaitMs));
+    host::pumpFor(kQuietMs);
+    EXPECT_EQ(sentTexts(h), (std::vector<std::string>{"abc", "", "", "", "hi"}));
 }
 
 TEST_F(MessageRoadTest, OverlongNamesAndNetworksGetNoReplyAndNoOverflow) {

@@ -520,8 +520,9 @@ TEST_F(CompanionTest, ChatAtATerminalPromptsAndShowsTheWait) {
 
 }  // namespace
 
-// The plug-in arms its timer for the last queued reply of a message and then
-// waits for each later reply's own length; it never sends 1024 bytes or more.
+// The plug-in arms its timer for the last non-empty queued reply of a message
+// and then waits for each later reply's own length; it never sends 1024 bytes
+// or more.
 TEST(SendWaits, FollowThePluginsTimer) {
     const std::string longest(1023, 'x');
     const std::string tooLong(1024, 'x');
@@ -534,6 +535,9 @@ TEST(SendWaits, FollowThePluginsTimer) {
         {"one reply", {"hello"}, {50}},
         {"first waits for the last", {"ab", "abcd", "abcdef"}, {60, 40, 60}},
         {"empty line in the middle", {"abc", "", "a"}, {10, 0, 10}},
+        {"empty last line: the last non-empty one sets the period", {"abc", ""}, {30, 0}},
+        {"several empty last lines", {"ab", "abcd", "", ""}, {40, 40, 0, 0}},
+        {"empty lines only: the shortest period", {"", ""}, {0, 0}},
         {"over-long reply is not sent", {"ab", tooLong, "abc"}, {30, kNotSent, 30}},
         {"over-long last reply", {"ab", tooLong}, {20, kNotSent}},
         {"1023 bytes is sent", {longest}, {10230}},

@@ -1,0 +1,144 @@
+// The one road of an incoming message: the reply gate, the source that answers
+// (trigger word, rule, learned pair), the composed lines and when each is sent.
+#include <string>
+#include <vector>
+
+#include "engine/bot.h"
+#include "engine/composition.h"
+#include "engine/decision.h"
+#include "engine/send_schedule.h"
+#include "engine/text.h"
+
+namespace {
+
+constexpr const char* kNamePlaceholder = "%n";
+
+NoReply whyNoLearnedReply(const LearnedChoice& choice, bool ownPairsOnly) {
+    switch (choice.outcome) {
+        case LearnedChoice::Outcome::Reply:
+            return NoReply::Answered;
+        case LearnedChoice::Outcome::NoPairs:
+            return ownPairsOnly ? NoReply::NoOwnLog : NoReply::EmptyDatabase;
+        case LearnedChoice::Outcome::NoCandidate:
+            return NoReply::NoCandidate;
+        case LearnedChoice::Outcome::TooFewSharedWords:
+            return NoReply::TooFewSharedWords;
+    }
+    return NoReply::NoCandidate;
+}
+
+// Lines that start with '/' are host commands such as "/me waves": they go
+// out as written.
+std::string decorated(const std::string& line, const std::string& prefix,
+                      const std::string& suffix) {
+    if (line.empty() || line.front() == '/') {
+        return line;
+    }
+    return prefix + line + suffix;
+}
+
+// Which lines are sent and the wait before each (engine/send_schedule.h).
+void scheduleLines(const std::vector<std::string>& texts, bool addressFits, std::uint32_t perByteMs,
+                   Decision& decision) {
+    const std::vector<ScheduledLine> schedule = scheduleReply(perByteMs, texts, addressFits);
+    bool anySent = false;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        decision.lines.push_back(ReplyLine{texts[i], schedule[i].sent, schedule[i].waitMs});
+        anySent = anySent || schedule[i].sent;
+    }
+    if (anySent) {
+        decision.whyNone = NoReply::Answered;
+    } else if (decision.source != ReplySource::None) {
+        decision.whyNone = NoReply::NothingSendable;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> Decision::texts() const {
+    std::vector<std::string> all;
+    for (const ReplyLine& line : lines) {
+        all.push_back(line.text);
+    }
+    return all;
+}
+
+std::vector<std::string> Decision::sentTexts() const {
+    std::vector<std::string> sent;
+    for (const ReplyLine& line : lines) {
+        if (line.sent) {
+            sent.push_back(line.text);
+        }
+    }
+    return sent;
+}
+
+// The sources in their order: a trigger word, then the first matching rule
+// with a response, then the learned pairs.
+std::vector<std::string> Bot::chooseSource(const std::string& contact, Decision& decision) const {
+    std::vector<std::string> lines;
+    const std::string trigger = triggerReply(decision.message);
+    if (!trigger.empty()) {
+        decision.source = ReplySource::Trigger;
+        decision.trigger = decision.message;
+        lines.push_back(trigger);
+        return lines;
+    }
+    if (useSetResponses_) {
+        if (const SetResponse* rule = firstMatchingRule(decision.message)) {
+            decision.rule = *rule;
+            if (rule->response.empty()) {
+                decision.emptyRuleMatched = true;
+            } else {
+                decision.source = ReplySource::SetResponse;
+                splitLines(replaceAll(rule->response, kNamePlaceholder, contact), lines);
+                return lines;
+            }
+        }
+    }
+    if (!useLogs_) {
+        decision.whyNone = NoReply::NoSource;
+        return lines;
+    }
+    decision.learnedConsulted = true;
+    decision.learned = chooseLearned(contact, decision.message);
+    decision.whyNone = whyNoLearnedReply(decision.learned,
+                                         !replyOptions_.learnAcrossContacts && !learned_.empty());
+    if (decision.whyNone == NoReply::Answered) {
+        decision.source = ReplySource::Learned;
+        splitLines(std::string(learned_[decision.learned.chosen].response), lines);
+    }
+    return lines;
+}
+
+Decision Bot::decide(const std::string& contact, const std::string& text,
+                     const std::string& network) const {
+    Decision decision;
+    decision.contact = contact;
+    decision.message = cleanMessage(text);
+    std::vector<std::string> lines = chooseSource(contact, decision);
+    for (std::string& line : lines) {
+        line = decorated(line, prependText_, appendText_);
+    }
+    scheduleLines(lines, fitsSendBuffer(contact) && fitsSendBuffer(network), replyDelay_, decision);
+    return decision;
+}
+
+Decision Bot::answer(const IncomingMessage& message) {
+    const ReplyGate::Verdict gate = replyGate_.check(replyOptions_, message.contact, message.nowMs);
+    if (gate != ReplyGate::Verdict::Answer) {
+        Decision decision;
+        decision.contact = message.contact;
+        decision.message = cleanMessage(message.text);
+        decision.gate = gate;
+        decision.whyNone = gate == ReplyGate::Verdict::IgnoredContact ? NoReply::IgnoredContact
+                                                                      : NoReply::ReplyLimit;
+        return decision;
+    }
+    Decision decision = decide(message.contact, message.text, message.network);
+    if (decision.answered()) {
+        countResponse();
+        replyGate_.noteAnswered(replyOptions_, message.contact, message.nowMs);
+    }
+    return decision;
+}
