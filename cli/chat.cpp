@@ -100,6 +100,11 @@ int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream&
                 std::ostream& err) {
     Bot bot;
     loadBot(options, bot, err);
+    chatWith(bot, options, in, out);
+    return 0;
+}
+
+void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::ostream& out) {
     if (options.hasDelay) {
         bot.setReplyDelay(options.delay);
     }
@@ -138,5 +143,4 @@ int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream&
         out << '\n';
     }
     out.flush();
-    return 0;
 }

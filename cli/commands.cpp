@@ -52,13 +52,17 @@ std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,
     return waits;
 }
 
-int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
-    Bot bot;
-    loadBot(options, bot, err);
+void replyWith(Bot& bot, const CompanionOptions& options, std::ostream& out) {
     for (const std::string& reply : answerAs(bot, options, options.message).texts()) {
         out << reply << '\n';
     }
     out.flush();
+}
+
+int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
+    Bot bot;
+    loadBot(options, bot, err);
+    replyWith(bot, options, out);
     return 0;
 }
 

@@ -20,6 +20,12 @@ class Bot;
 // reply prints nothing. Returns 0.
 int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
+// The work of "reply" and "chat" on a Bot already loaded, so that one Bot can
+// answer a sequence of messages (each counts for the reply limit, as in the
+// plug-in).
+void replyWith(Bot& bot, const CompanionOptions& options, std::ostream& out);
+void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::ostream& out);
+
 // "check": the findings of reviewSettings for options.settingsFile (or
 // "tarvolenvoq.ini" in the current folder without --settings), one
 // "key: text" line each on `out`. Returns 1 when there is a finding, else 0

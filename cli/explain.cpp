@@ -368,14 +368,18 @@ void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out
 
 }  // namespace
 
-int explainCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
-    Bot bot;
-    loadBot(options, bot, err);
+void explainWith(Bot& bot, const CompanionOptions& options, std::ostream& out) {
     const Explanation explanation = explain(bot, options);
     if (options.json) {
         printJson(bot, explanation, out);
     } else {
         printText(bot, explanation, out);
     }
+}
+
+int explainCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
+    Bot bot;
+    loadBot(options, bot, err);
+    explainWith(bot, options, out);
     return 0;
 }

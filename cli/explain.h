@@ -10,7 +10,14 @@
 
 #include "cli/options.h"
 
+class Bot;
+
 // Writes the explanation of options.message from options.contact to `out`,
 // readable text, or one JSON object when options.json. Notes about settings and
 // folders go to `err`. Returns 0.
 int explainCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
+
+// The explanation of options.message answered by `bot` (loaded already), as
+// explainCommand writes it; the message counts for the reply limit as it does
+// in the plug-in.
+void explainWith(Bot& bot, const CompanionOptions& options, std::ostream& out);

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr std::size_t kMaxLogLineLength = 2047;
-constexpr char kFolderSeparator = ';';
 constexpr const char* kLogPattern = "\\*.log";
 constexpr std::size_t kLogExtensionLength = 4;  // ".log"
 
@@ -196,24 +195,6 @@ class LineReader {
 };
 
 }  // namespace
-
-std::vector<std::string> splitFolderList(const std::string& list) {
-    std::vector<std::string> folders;
-    std::size_t start = 0;
-    while (start < list.size()) {
-        std::size_t end = list.find(kFolderSeparator, start);
-        if (end == std::string::npos) {
-            end = list.size();
-        }
-        // An empty entry would search the pattern "\*.log" at the root of the
-        // current drive: it is skipped instead.
-        if (end > start) {
-            folders.emplace_back(list, start, end - start);
-        }
-        start = end + 1;
-    }
-    return folders;
-}
 
 void splitLogLine(const std::string& line, std::string& speaker, std::string& text) {
     const LogLine parts = splitLogLineView(line);

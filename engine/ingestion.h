@@ -1,12 +1,12 @@
-// The parsing helpers of chat-log ingestion (engine/ingestion.cpp), shared with
-// the companion and exposed for tests. Neither can fail on any input.
+// The parsing helper of chat-log ingestion (engine/ingestion.cpp), exposed for
+// tests. It cannot fail on any input. (The folder list is split by
+// splitFolderList, engine/text.h.)
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The folders of a list "A;B;...", in order; empty entries are skipped.
-std::vector<std::string> splitFolderList(const std::string& list);
+#include "engine/text.h"
 
 // Splits "[hh:mm] Name: text" or "Name: text" into speaker and text; either may
 // come back empty, and then the line is skipped.

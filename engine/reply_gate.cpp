@@ -1,6 +1,5 @@
 #include "engine/reply_gate.h"
 
-#include "engine/ingestion.h"
 #include "engine/text.h"
 
 namespace {

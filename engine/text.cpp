@@ -128,3 +128,24 @@ std::vector<std::string> splitWords(std::string_view text) {
     forEachWord(text, [&words](std::string_view word) { words.emplace_back(word); });
     return words;
 }
+
+// Entries of the folder list and the ignore list are separated by this byte.
+constexpr char kListSeparator = ';';
+
+std::vector<std::string> splitFolderList(const std::string& list) {
+    std::vector<std::string> folders;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find(kListSeparator, start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        // An empty entry would search the pattern "\*.log" at the root of the
+        // current drive: it is skipped instead.
+        if (end > start) {
+            folders.emplace_back(list, start, end - start);
+        }
+        start = end + 1;
+    }
+    return folders;
+}

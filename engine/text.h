@@ -66,3 +66,7 @@ void forEachWord(std::string_view text, Visit visit) {
         }
     }
 }
+
+// The entries of a list "A;B;..." (the log folders, the ignored contacts), in
+// order; empty entries are skipped.
+std::vector<std::string> splitFolderList(const std::string& list);

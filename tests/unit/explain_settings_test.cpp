@@ -39,10 +39,12 @@ TEST(ExplainSettings, NamesTheSettingThatDecided) {
          "is the cat here",
          {"no log file is named after this contact, Learn Across Contacts=0"},
          false},
+        // bob's "the cat is here" scores best across contacts; ann's own pair
+        // (#0: ann.log is read first) answers her.
         {"Learn Across Contacts=0",
          "ann",
          "is the cat here",
-         {"from:     the log of \"ann\"", "dogs only"},
+         {"from:     the log of \"ann\"", "dogs only", "Chosen pair: #0"},
          true},
         {"Selection=1",
          "ann",

@@ -113,4 +113,28 @@ TEST(ReplyGate, ManyContactNamesKeepWorking) {
     }
 }
 
+// Once many contacts are tracked the idle ones are forgotten; a contact whose
+// latest answer is still in the window is not idle, even when its oldest one
+// has left it, and keeps its count.
+TEST(ReplyGate, ForgettingIdleContactsKeepsOnesWithARecentAnswer) {
+    ReplyOptions limit;
+    limit.maxRepliesPerContact = 2;
+    limit.replyWindowMinutes = 10;
+    const std::uint64_t tenth = kMinute / 10;
+    ReplyGate gate;
+    gate.noteAnswered(limit, "keep", 0);
+    gate.noteAnswered(limit, "keep", 99 * tenth);
+    // Enough other contacts at 10.5 minutes that the idle ones are looked for:
+    // "keep"'s first answer has left the window, its second has not.
+    for (int i = 0; i < 1100; ++i) {
+        const std::string name = "other" + std::to_string(i);
+        ASSERT_EQ(gate.check(limit, name, 105 * tenth), Verdict::Answer) << name;
+        gate.noteAnswered(limit, name, 105 * tenth);
+    }
+    ASSERT_EQ(gate.check(limit, "keep", 106 * tenth), Verdict::Answer);
+    gate.noteAnswered(limit, "keep", 106 * tenth);
+    EXPECT_EQ(gate.check(limit, "keep", 107 * tenth), Verdict::LimitReached)
+        << "answers at 9.9 and 10.6 minutes fill the limit of 2 in 10 minutes";
+}
+
 }  // namespace
