@@ -11,45 +11,20 @@
 #include "engine/match_mode.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/profile_text.h"
 #include "settings/settings_file.h"
+#include "settings/settings_keys.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMainSection = "Tarvolen";
-constexpr const char* kRulesSection = "Set Responses";
+constexpr const char* kMainSection = kSettingsMainSection;
+constexpr const char* kRulesSection = kSettingsRulesSection;
+namespace names = setting_names;
 // A fallback no value of a text file can equal: it tells a missing key from a
 // key with an empty value.
 constexpr const char* kMissing = "\x01\x02missing\x02\x01";
-
-const char* const kSwitches[] = {"Use Logs", "Load On Start", "Use Set Responses"};
-const char* const kMainKeys[] = {"Use Logs",
-                                 "Load On Start",
-                                 "Use Set Responses",
-                                 "Response Count",
-                                 "Append Text",
-                                 "Prepend Text",
-                                 "Curse Count",
-                                 "Delay",
-                                 "Folder",
-                                 "Selection",
-                                 "Min Shared Words",
-                                 "Learn Across Contacts",
-                                 "Ignore Contacts",
-                                 "Max Replies Per Contact",
-                                 "Reply Window"};
-
-struct NumberKey {
-    const char* key;
-    bool takesMinus;
-    std::int64_t initial;  // what an unreadable value leaves
-};
-const NumberKey kNumbers[] = {
-    {"Response Count", true, 0},
-    {"Curse Count", true, 0},
-    {"Delay", false, Bot::kInitialReplyDelay},
-};
 
 // The Win32 profile functions look for a file named without a folder in the
 // Windows folder, not the current one: every path is made absolute first.
@@ -80,10 +55,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // How the settings file reads the value, with a cap far past any 32-bit value
 // so that an out-of-range number shows as one.
 using NumberForm = DecimalReading::Form;
@@ -98,38 +69,6 @@ std::string quote(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-void switchFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
-    for (const char* key : kSwitches) {
-        const std::string value = file.value(kMainSection, key);
-        if (value != kMissing && value != "1" && value != "0") {
-            findings.push_back({key, quote(value) + " reads as off: only 1 turns it on"});
-        }
-    }
-}
-
-void numberFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
-    for (const NumberKey& number : kNumbers) {
-        const std::string value = file.value(kMainSection, number.key);
-        std::int64_t parsed = 0;
-        if (value == kMissing) {
-            continue;
-        }
-        switch (numberForm(value, number.takesMinus, parsed)) {
-            case NumberForm::None:
-                findings.push_back({number.key, quote(value) + " is not a number: it stays " +
-                                                    std::to_string(number.initial)});
-                break;
-            case NumberForm::Leading:
-                findings.push_back({number.key, quote(value) + " reads as " +
-                                                    std::to_string(parsed) +
-                                                    ": reading stops at the first non-digit"});
-                break;
-            case NumberForm::Whole:
-                break;
-        }
-    }
-}
-
 // The rules as the load reads them: from message0 up to the first missing or
 // empty message.
 struct Rule {
@@ -139,21 +78,17 @@ struct Rule {
     std::int32_t mode = ExactPhrase;
 };
 
-std::string numbered(const char* stem, std::size_t index) {
-    return stem + std::to_string(index);
-}
-
 std::vector<Rule> readRules(const SettingsFile& file) {
     std::vector<Rule> rules;
     for (std::size_t i = 0;; ++i) {
-        std::string message = file.value(kRulesSection, numbered("message", i));
+        std::string message = file.value(kRulesSection, ruleKey(RulePart::Message, i));
         if (message == kMissing || message.empty()) {
             break;
         }
         Rule rule;
         rule.index = i;
         rule.message = message;
-        rule.modeText = file.value(kRulesSection, numbered("exact", i));
+        rule.modeText = file.value(kRulesSection, ruleKey(RulePart::Mode, i));
         std::int64_t mode = 0;
         if (rule.modeText != kMissing &&
             numberForm(rule.modeText, true, mode) != NumberForm::None) {
@@ -166,36 +101,27 @@ std::vector<Rule> readRules(const SettingsFile& file) {
     return rules;
 }
 
-void modeFindings(const std::vector<Rule>& rules, std::vector<SettingsFinding>& findings) {
-    for (const Rule& rule : rules) {
-        const std::string key = numbered("exact", rule.index);
-        std::int64_t parsed = 0;
-        if (rule.modeText == kMissing) {
-            continue;
-        }
-        if (numberForm(rule.modeText, true, parsed) == NumberForm::None) {
-            findings.push_back(
-                {key, quote(rule.modeText) + " is not a number: it reads as 0 (exact phrase)"});
-        } else if (rule.mode < ExactPhrase || rule.mode > AnyWords) {
-            findings.push_back({key, quote(rule.modeText) +
-                                         " is no match mode (0 to 3): the rule answers only a "
-                                         "message equal to its phrase"});
-        }
-    }
+// The findings of the settings file's own load: values that do not read as
+// they seem, each named by its key.
+std::vector<SettingsFinding> loadFindings(const SettingsFile& file) {
+    std::vector<SettingsFinding> findings;
+    Bot bot;
+    loadSettingsFile(bot, file.path(), &findings);
+    return findings;
 }
 
 std::vector<SettingsFinding> readableFileFindings(const SettingsFile& file) {
     std::vector<SettingsFinding> findings;
     const bool anyMainKey =
-        std::any_of(std::begin(kMainKeys), std::end(kMainKeys),
-                    [&](const char* key) { return file.has(kMainSection, key); });
+        std::any_of(settingKeys().begin(), settingKeys().end(), [&](const SettingKey& key) {
+            return key.section == kMainSection && file.has(kMainSection, key.name);
+        });
     if (!anyMainKey) {
         findings.push_back(
             {"[Tarvolen]", "no such section (or none of its keys): every setting has its default"});
     }
-    switchFindings(file, findings);
-    numberFindings(file, findings);
-    modeFindings(readRules(file), findings);
+    const std::vector<SettingsFinding> loaded = loadFindings(file);
+    findings.insert(findings.end(), loaded.begin(), loaded.end());
     return findings;
 }
 
@@ -204,51 +130,27 @@ bool fileCanBeRead(const std::string& path) {
     return platform::readFile(path, contents);
 }
 
-// The numbers of the "message<n>" keys of the rules section, from the file's
-// text: the profile functions cannot list keys. Names compare without regard
-// to ASCII case, as the profile functions compare them.
+// The numbers of the "message<n>" keys of the rules section that hold a
+// phrase, from the file's text: the profile functions cannot list keys. The
+// first rules section and the first key of a name count, as the profile
+// functions read them.
 std::set<std::size_t> writtenRuleNumbers(const std::string& path) {
     std::string contents;
     platform::readFile(path, contents);
     std::set<std::size_t> numbers;
-    bool inRules = false;
-    std::size_t start = 0;
-    auto lowered = [](std::string text) {
-        for (char& c : text) {
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-        }
-        return text;
-    };
-    auto trimmed = [](const std::string& text) {
-        const std::size_t first = text.find_first_not_of(" \t\x1a");
-        if (first == std::string::npos) {
-            return std::string();
-        }
-        return text.substr(first, text.find_last_not_of(" \t\x1a") - first + 1);
-    };
-    while (start < contents.size()) {
-        std::size_t end = contents.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            end = contents.size();
-        }
-        const std::string line = trimmed(contents.substr(start, end - start));
-        start = end + 1;
-        const std::size_t close = line.rfind(']');
-        if (!line.empty() && line[0] == '[' && close != std::string::npos) {
-            inRules = lowered(trimmed(line.substr(1, close - 1))) == "set responses";
+    bool sectionSeen = false;
+    for (const platform::ProfileSection& section : platform::parseProfileText(contents)) {
+        if (sectionSeen || !platform::profileNameMatches(section.name, kRulesSection)) {
             continue;
         }
-        const std::size_t equals = line.find('=');
-        if (!inRules || equals == std::string::npos) {
-            continue;
-        }
-        const std::string name = lowered(trimmed(line.substr(0, equals)));
-        constexpr std::size_t kStem = 7;  // "message"
-        if (name.size() > kStem && name.size() <= kStem + 9 &&
-            name.compare(0, kStem, "message") == 0 &&
-            std::all_of(name.begin() + kStem, name.end(), isDigit) &&
-            !trimmed(line.substr(equals + 1)).empty()) {
-            numbers.insert(std::stoul(name.substr(kStem)));
+        sectionSeen = true;
+        for (const platform::ProfileEntry& entry : section.entries) {
+            RulePart part = RulePart::Message;
+            std::size_t number = 0;
+            if (entry.value && !entry.value->empty() && parseRuleKey(entry.name, part, number) &&
+                part == RulePart::Message) {
+                numbers.insert(number);
+            }
         }
     }
     return numbers;
@@ -266,7 +168,7 @@ void gapFindings(const SettingsFile& file, const std::vector<Rule>& rules,
     if (lost.empty()) {
         return;
     }
-    const std::string key = numbered("message", stop);
+    const std::string key = ruleKey(RulePart::Message, stop);
     std::string text = (file.has(kRulesSection, key) ? "is empty" : "is missing");
     text += ", so the rules stop there: " + std::to_string(lost.size()) +
             (lost.size() == 1 ? " rule" : " rules") + " after it (from message" +
@@ -282,7 +184,7 @@ void ruleFindings(const SettingsFile& file, const std::vector<Rule>& rules,
                   std::vector<SettingsFinding>& findings) {
     std::map<std::string, std::size_t> firstIndex;
     for (const Rule& rule : rules) {
-        const std::string key = numbered("message", rule.index);
+        const std::string key = ruleKey(RulePart::Message, rule.index);
         if (hasCapital(rule.message)) {
             findings.push_back(
                 {key, quote(rule.message) +
@@ -300,22 +202,22 @@ void ruleFindings(const SettingsFile& file, const std::vector<Rule>& rules,
         }
         const char last = rule.message.back();
         if (rule.mode == ExactPhrase && last != '?' && last != '!') {
-            findings.push_back({numbered("exact", rule.index),
+            findings.push_back({ruleKey(RulePart::Mode, rule.index),
                                 "0 (exact phrase): " + quote(rule.message) +
                                     " must be the whole message, so " + quote(rule.message + "?") +
                                     " or " + quote(rule.message + "!") +
                                     " gets no answer; 1 (contains phrase) answers both"});
         }
     }
-    if (!rules.empty() && file.value(kMainSection, "Use Set Responses") != "1") {
-        findings.push_back({"Use Set Responses",
+    if (!rules.empty() && file.value(kMainSection, names::kUseSetResponses) != "1") {
+        findings.push_back({names::kUseSetResponses,
                             "off, so the " + std::to_string(rules.size()) +
                                 (rules.size() == 1 ? " rule is" : " rules are") + " never used"});
     }
 }
 
 void blankFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
-    for (const char* key : {"Prepend Text", "Append Text"}) {
+    for (const char* key : {names::kPrependText, names::kAppendText}) {
         const std::string value = file.value(kMainSection, key);
         if (value == kMissing || value.empty()) {
             continue;
@@ -333,8 +235,8 @@ void blankFindings(const SettingsFile& file, std::vector<SettingsFinding>& findi
 
 void folderFindings(const SettingsFile& file, const std::string& currentFolder,
                     std::vector<SettingsFinding>& findings) {
-    const std::string folders = file.value(kMainSection, "Folder");
-    const bool useLogs = file.value(kMainSection, "Use Logs") == "1";
+    const std::string folders = file.value(kMainSection, names::kFolder);
+    const bool useLogs = file.value(kMainSection, names::kUseLogs) == "1";
     if (!useLogs && folders == kMissing) {
         return;
     }
@@ -343,30 +245,31 @@ void folderFindings(const SettingsFile& file, const std::string& currentFolder,
     const std::vector<std::string> entries =
         logFolderEntries(folders == kMissing ? std::string("0") : folders);
     if (entries.empty() && useLogs) {
-        findings.push_back({"Folder", "empty while Use Logs is on: nothing is learned"});
+        findings.push_back({names::kFolder, "empty while Use Logs is on: nothing is learned"});
     }
     for (const std::string& entry : entries) {
         const std::string problem = logFolderProblem(entry, inspectLogFolder(entry));
         if (!problem.empty()) {
-            findings.push_back({"Folder", problem});
+            findings.push_back({names::kFolder, problem});
         }
     }
 }
 
 void delayFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
-    const std::string value = file.value(kMainSection, "Delay");
-    std::int64_t delay = 2000;  // the file's default
-    if (value != kMissing && numberForm(value, false, delay) == NumberForm::None) {
-        delay = Bot::kInitialReplyDelay;
-    }
+    const std::string value = file.value(kMainSection, names::kDelay);
+    // The Delay the plug-in uses: the file's default for a missing key, the
+    // Bot's own for one that is no number.
+    Bot bot;
+    loadSettingsFile(bot, file.path());
+    const std::int64_t delay = bot.replyDelay();
     const std::uint64_t wait = static_cast<std::uint64_t>(delay) * kTypicalReplyBytes;
     if (wait < kLongWaitMs) {
         return;
     }
-    findings.push_back({"Delay", std::to_string(delay) + " ms a byte" +
-                                     (value == kMissing ? " (no Delay key)" : "") + " makes a " +
-                                     std::to_string(kTypicalReplyBytes) + "-byte reply wait " +
-                                     readableWait(wait)});
+    findings.push_back({names::kDelay, std::to_string(delay) + " ms a byte" +
+                                           (value == kMissing ? " (no Delay key)" : "") +
+                                           " makes a " + std::to_string(kTypicalReplyBytes) +
+                                           "-byte reply wait " + readableWait(wait)});
 }
 
 }  // namespace
@@ -379,14 +282,23 @@ std::vector<SettingsFinding> valueFindings(const std::string& settingsFile) {
     if (!fileCanBeRead(settingsFile)) {
         return {};
     }
-    return readableFileFindings(SettingsFile(settingsFile));
+    std::vector<SettingsFinding> findings = readableFileFindings(SettingsFile(settingsFile));
+    // The reply settings' warnings are the Bot's own, printed by the loader.
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [](const SettingsFinding& finding) {
+                                      const SettingKey* key =
+                                          findSettingKey(kMainSection, finding.key);
+                                      return key && key->kind == SettingKind::Whole;
+                                  }),
+                   findings.end());
+    return findings;
 }
 
 std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsFile,
                                                     const std::string& currentFolder) {
     std::vector<SettingsFinding> findings;
-    const std::string folders =
-        platform::readProfileString(absolutePath(settingsFile), kMainSection, "Folder", kMissing);
+    const std::string folders = platform::readProfileString(absolutePath(settingsFile),
+                                                            kMainSection, names::kFolder, kMissing);
     if (folders == kMissing) {
         return findings;
     }
@@ -404,12 +316,13 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
         if (read == meant) {
             continue;
         }
-        findings.push_back({"Folder", quote(entry) +
-                                          " is relative: the plug-in searches it from the "
-                                          "messenger's current folder, and this preview from its "
-                                          "own (" +
-                                          read.string() + "), not from the settings file's (" +
-                                          meant.string() + ")"});
+        findings.push_back(
+            {names::kFolder, quote(entry) +
+                                 " is relative: the plug-in searches it from the "
+                                 "messenger's current folder, and this preview from its "
+                                 "own (" +
+                                 read.string() + "), not from the settings file's (" +
+                                 meant.string() + ")"});
     }
     return findings;
 }

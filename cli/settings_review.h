@@ -8,20 +8,16 @@
 #include <string>
 #include <vector>
 
-// One problem, named by the key it concerns ("Delay", "message3", "Folder",
-// "[Tarvolen]").
-struct SettingsFinding {
-    std::string key;
-    std::string text;  // one sentence, no line break
-};
+#include "settings/settings_finding.h"
 
 // "key: text", the form in which every finding is printed.
 std::string findingLine(const SettingsFinding& finding);
 
 // Findings any command that loads the file mentions: a file with no key of the
-// [Tarvolen] section, and values that do not read as what they seem to say
-// ("Use Logs=yes" is off, "Delay=abc" keeps 5000, "exact2=x" is 0). Empty for
-// a file that cannot be read (the loader reports that itself).
+// [Tarvolen] section, and the findings of the settings load ("Use Logs=yes" is
+// off, "Delay=abc" keeps 5000, "exact2=x" is 0) but for the reply settings'
+// warnings, which the loader prints itself. Empty for a file that cannot be
+// read (the loader reports that itself).
 std::vector<SettingsFinding> valueFindings(const std::string& settingsFile);
 
 // Relative "Folder" entries of `settingsFile` that the plug-in, which searches
