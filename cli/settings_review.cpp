@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/profile_text.h"
+#include "settings/ignored_lines.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 
@@ -125,6 +126,30 @@ std::vector<SettingsFinding> readableFileFindings(const SettingsFile& file) {
     return findings;
 }
 
+// The file's encoding, when the system decodes it before reading: the
+// plug-in reads it, and its save writes the file afresh in the ANSI code page.
+void encodingFindings(const std::string& name, const std::string& contents,
+                      std::vector<SettingsFinding>& findings) {
+    if (!platform::profileTextIsDecoded(contents)) {
+        return;
+    }
+    const bool utf8 = contents.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    findings.push_back(
+        {name,
+         std::string(utf8 ? "saved as UTF-8 with a byte-order mark"
+                          : "saved as UTF-16 (\"Unicode\")") +
+             ": the plug-in reads it, and its next save writes it afresh in the Windows (ANSI) "
+             "code page, where a character that code page lacks becomes '?'",
+         FindingKind::Note});
+}
+
+// Lines the plug-in never reads, and so drops when it next saves the file.
+void lineFindings(const std::string& contents, std::vector<SettingsFinding>& findings) {
+    const std::vector<SettingsFinding> ignored =
+        ignoredLineFindings(platform::profileTextAsRead(contents));
+    findings.insert(findings.end(), ignored.begin(), ignored.end());
+}
+
 bool fileCanBeRead(const std::string& path) {
     std::string contents;
     return platform::readFile(path, contents);
@@ -138,8 +163,10 @@ std::set<std::size_t> writtenRuleNumbers(const std::string& path) {
     std::string contents;
     platform::readFile(path, contents);
     std::set<std::size_t> numbers;
+    std::set<std::string> seen;
     bool sectionSeen = false;
-    for (const platform::ProfileSection& section : platform::parseProfileText(contents)) {
+    for (const platform::ProfileSection& section :
+         platform::parseProfileText(platform::profileTextAsRead(contents))) {
         if (sectionSeen || !platform::profileNameMatches(section.name, kRulesSection)) {
             continue;
         }
@@ -176,6 +203,27 @@ void gapFindings(const SettingsFile& file, const std::vector<Rule>& rules,
     findings.push_back({key, text});
 }
 
+// A phrase that ends as a typed sentence ends, so the user wrote the message
+// whole, its last mark included.
+bool endsASentence(const std::string& phrase) {
+    const char last = phrase.back();
+    return last == '?' || last == '!' || last == '.';
+}
+
+// The message is compared byte for byte once tags are removed and capitals
+// lowered: any character after the phrase but a tag (a mark, a blank) defeats
+// it.
+SettingsFinding exactPhraseNote(const Rule& rule) {
+    const std::string& phrase = rule.message;
+    return {ruleKey(RulePart::Mode, rule.index),
+            "0 (exact phrase): " + quote(phrase) +
+                " answers only a message that is exactly that once tags are removed and capitals "
+                "lowered: any character more defeats it, so " +
+                quote(phrase + "?") + ", " + quote(phrase + "!") + ", " + quote(phrase + ".") +
+                " or " + quote(phrase + " ") + " gets no answer; 1 (contains phrase) answers them",
+            FindingKind::Note};
+}
+
 bool hasCapital(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
@@ -200,13 +248,8 @@ void ruleFindings(const SettingsFile& file, const std::vector<Rule>& rules,
                                          std::to_string(earlier->second) +
                                          ": only the later rule's response and mode are kept"});
         }
-        const char last = rule.message.back();
-        if (rule.mode == ExactPhrase && last != '?' && last != '!') {
-            findings.push_back({ruleKey(RulePart::Mode, rule.index),
-                                "0 (exact phrase): " + quote(rule.message) +
-                                    " must be the whole message, so " + quote(rule.message + "?") +
-                                    " or " + quote(rule.message + "!") +
-                                    " gets no answer; 1 (contains phrase) answers both"});
+        if (rule.mode == ExactPhrase && !endsASentence(rule.message)) {
+            findings.push_back(exactPhraseNote(rule));
         }
     }
     if (!rules.empty() && file.value(kMainSection, names::kUseSetResponses) != "1") {
@@ -227,9 +270,11 @@ void blankFindings(const SettingsFile& file, std::vector<SettingsFinding>& findi
             continue;
         }
         findings.push_back(
-            {key, quote(value) + (front ? (back ? " begins and ends" : " begins") : " ends") +
-                      " with a blank: a blank at either end survives the plug-in's save of the "
-                      "settings only where the settings writer quotes such values"});
+            {key,
+             quote(value) + (front ? (back ? " begins and ends" : " begins") : " ends") +
+                 " with a blank: a blank at either end survives the plug-in's save of the "
+                 "settings only where the settings writer quotes such values",
+             FindingKind::Note});
     }
 }
 
@@ -245,9 +290,19 @@ void folderFindings(const SettingsFile& file, const std::string& currentFolder,
     const std::vector<std::string> entries =
         logFolderEntries(folders == kMissing ? std::string("0") : folders);
     if (entries.empty() && useLogs) {
-        findings.push_back({names::kFolder, "empty while Use Logs is on: nothing is learned"});
+        findings.push_back({names::kFolder, "empty while " + std::string(names::kUseLogs) +
+                                                " is on: nothing is learned"});
     }
     for (const std::string& entry : entries) {
+        const bool front = isBlank(entry.front()), back = isBlank(entry.back());
+        if (front || back) {
+            findings.push_back(
+                {names::kFolder, quote(entry) +
+                                     (front ? (back ? " begins and ends" : " begins") : " ends") +
+                                     " with a blank: the plug-in searches the folder with the "
+                                     "blank as part of its name (write \"A;B\", no blank after "
+                                     "';')"});
+        }
         const std::string problem = logFolderProblem(entry, inspectLogFolder(entry));
         if (!problem.empty()) {
             findings.push_back({names::kFolder, problem});
@@ -307,7 +362,9 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
     const fs::path settingsFolder =
         fs::absolute(platform::nativePath(settingsFile), error).parent_path().lexically_normal();
     for (const std::string& entry : logFolderEntries(folders)) {
-        if (!isRelativeFolder(entry)) {
+        // An entry that begins with a blank is relative only by that blank,
+        // which the check names itself.
+        if (!isRelativeFolder(entry) || isBlank(entry.front())) {
             continue;
         }
         const fs::path relative = platform::nativePath(entry);
@@ -333,7 +390,13 @@ std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
         return {{settingsFile, "cannot read the settings file"}};
     }
     const SettingsFile file(settingsFile);
-    std::vector<SettingsFinding> findings = readableFileFindings(file);
+    std::string contents;
+    platform::readFile(settingsFile, contents);
+    std::vector<SettingsFinding> findings;
+    encodingFindings(settingsFile, contents, findings);
+    const std::vector<SettingsFinding> values = readableFileFindings(file);
+    findings.insert(findings.end(), values.begin(), values.end());
+    lineFindings(contents, findings);
     const std::vector<Rule> rules = readRules(file);
     gapFindings(file, rules, findings);
     ruleFindings(file, rules, findings);

@@ -61,8 +61,12 @@ constexpr const char* kMissing = "\x01\x02missing\x02\x01";
 // for a text the system decodes first, asked of the profile functions.
 class SettingsValues {
   public:
-    SettingsValues(const std::string& path, const std::string& text) : path_(path) {
-        if (!platform::profileTextIsDecoded(text)) {
+    // A decoded text is asked of the profile functions by its full path: they
+    // look for a name without a folder in the Windows folder, not the current one.
+    SettingsValues(const std::string& path, const std::string& text) {
+        if (platform::profileTextIsDecoded(text)) {
+            path_ = platform::fullPath(path);
+        } else {
             parsed_.emplace(text);
         }
     }
