@@ -115,7 +115,7 @@ std::vector<SettingsFinding> readableFileFindings(const SettingsFile& file) {
     std::vector<SettingsFinding> findings;
     const bool anyMainKey =
         std::any_of(settingKeys().begin(), settingKeys().end(), [&](const SettingKey& key) {
-            return key.section == kMainSection && file.has(kMainSection, key.name);
+            return std::string(key.section) == kMainSection && file.has(kMainSection, key.name);
         });
     if (!anyMainKey) {
         findings.push_back(

@@ -32,14 +32,13 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <type_traits>
 
 #include "engine/line_break.h"
+#include "engine/match_mode.h"
 #include "engine/text.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/profile_text.h"
-#include "engine/match_mode.h"
 #include "settings/settings_keys.h"
 
 namespace {

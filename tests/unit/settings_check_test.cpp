@@ -266,7 +266,7 @@ TEST(SettingsCheck, PackageSampleGivesNotesOnly) {
     const std::string file = folder.writeFile("tarvolenvoq.ini", packed);
 #ifdef _WIN32
     const fs::path logs = "C:\\Chat\\Logs";
-    const bool made = !fs::exists(logs);
+    const bool made = !fs::exists(logs.parent_path());  // removed again only then
 #else
     const fs::path logs = fs::path(folder.path()) / "C:" / "Chat" / "Logs";
     const bool made = true;
