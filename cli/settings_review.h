@@ -31,12 +31,15 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
 constexpr std::uint64_t kTypicalReplyBytes = 40;
 constexpr std::uint64_t kLongWaitMs = 60 * 1000;
 
-// Every finding of "parley check": the value findings, then the rules (phrases
-// with capitals, exact phrases, numbering gaps, repeated phrases, rules left
-// unused), blanks at either end of the prefix or suffix, the log folders
-// (relative ones, missing ones, ones without logs) and a Delay under which a
-// typical reply waits a minute or more. A file that cannot be read is the one
-// finding.
+// Every finding of "parley check": a note when the file is saved as UTF-8 with
+// a byte-order mark or as UTF-16; the value findings (with the reply
+// settings'); the lines the plug-in never reads (settings/ignored_lines.h);
+// then the rules (phrases with capitals, numbering gaps, repeated phrases,
+// rules left unused, and a note for an exact phrase), a note for blanks at
+// either end of the prefix or suffix, the log folders (entries with a blank at
+// either end, relative ones, missing ones, ones without logs) and a Delay
+// under which a typical reply waits a minute or more. Findings are problems
+// unless marked as notes. A file that cannot be read is the one finding.
 std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
                                             const std::string& currentFolder);
 
