@@ -1,14 +1,25 @@
 // "parley check": a lint of the user's settings file.
+#include <algorithm>
 #include <filesystem>
 
 #include "cli/commands.h"
 #include "cli/settings_review.h"
+#include "platform/files.h"
 
 namespace {
 
 // The plug-in's own settings file, in the folder where the check runs.
 constexpr const char* kPluginSettingsFile = "tarvolenvoq.ini";
-constexpr int kFindings = 1;
+constexpr int kProblems = 1;
+constexpr const char* kNoteMark = "note: ";
+
+// "key: text" for a problem, "key: note: text" for a note.
+std::string checkLine(const SettingsFinding& finding) {
+    if (finding.kind == FindingKind::Note) {
+        return finding.key + ": " + kNoteMark + finding.text;
+    }
+    return findingLine(finding);
+}
 
 }  // namespace
 
@@ -16,13 +27,22 @@ int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
     const std::string file = options.hasSettingsFile ? options.settingsFile : kPluginSettingsFile;
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
+    if (!options.hasSettingsFile && !platform::pathExists(file)) {
+        out << file << ": no settings file in the current folder (" << current
+            << "); name one with --settings FILE\n";
+        out.flush();
+        return kProblems;
+    }
     const std::vector<SettingsFinding> findings = reviewSettings(file, current);
     for (const SettingsFinding& finding : findings) {
-        out << findingLine(finding) << '\n';
+        out << checkLine(finding) << '\n';
     }
     if (findings.empty()) {
         out << file << ": no findings\n";
     }
     out.flush();
-    return findings.empty() ? 0 : kFindings;
+    const bool problem = std::any_of(findings.begin(), findings.end(), [](const auto& finding) {
+        return finding.kind == FindingKind::Problem;
+    });
+    return problem ? kProblems : 0;
 }

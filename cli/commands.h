@@ -28,8 +28,10 @@ void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::
 
 // "check": the findings of reviewSettings for options.settingsFile (or
 // "tarvolenvoq.ini" in the current folder without --settings), one
-// "key: text" line each on `out`. Returns 1 when there is a finding, else 0
-// after saying so in one line.
+// "key: text" line each on `out`, "key: note: text" for a note. Returns 1 when
+// there is a problem, else 0 (saying so in one line when there is no finding).
+// Without --settings and without that file, says where it looked and how to
+// name one, and returns 1.
 int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
 // "stats": the status text of the preference page, then what the last log

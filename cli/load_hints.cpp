@@ -7,6 +7,7 @@
 
 #include "cli/log_folders.h"
 #include "cli/settings_review.h"
+#include "settings/settings_keys.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ void hintSettings(const CompanionOptions& options, const Bot& bot, std::ostream&
         hint(err, findingLine(finding));
     }
     if (!bot.loadOnStart()) {
-        hint(err,
-             "Load On Start: off, so the plug-in would start with an empty learned database "
-             "(until Reload); this preview loads the logs anyway");
+        hint(err, std::string(setting_names::kLoadOnStart) +
+                      ": off, so the plug-in would start with an empty learned database "
+                      "(until Reload); this preview loads the logs anyway");
     }
 }
 

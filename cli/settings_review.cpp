@@ -11,45 +11,21 @@
 #include "engine/match_mode.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/profile_text.h"
+#include "settings/ignored_lines.h"
 #include "settings/settings_file.h"
+#include "settings/settings_keys.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMainSection = "Tarvolen";
-constexpr const char* kRulesSection = "Set Responses";
+constexpr const char* kMainSection = kSettingsMainSection;
+constexpr const char* kRulesSection = kSettingsRulesSection;
+namespace names = setting_names;
 // A fallback no value of a text file can equal: it tells a missing key from a
 // key with an empty value.
 constexpr const char* kMissing = "\x01\x02missing\x02\x01";
-
-const char* const kSwitches[] = {"Use Logs", "Load On Start", "Use Set Responses"};
-const char* const kMainKeys[] = {"Use Logs",
-                                 "Load On Start",
-                                 "Use Set Responses",
-                                 "Response Count",
-                                 "Append Text",
-                                 "Prepend Text",
-                                 "Curse Count",
-                                 "Delay",
-                                 "Folder",
-                                 "Selection",
-                                 "Min Shared Words",
-                                 "Learn Across Contacts",
-                                 "Ignore Contacts",
-                                 "Max Replies Per Contact",
-                                 "Reply Window"};
-
-struct NumberKey {
-    const char* key;
-    bool takesMinus;
-    std::int64_t initial;  // what an unreadable value leaves
-};
-const NumberKey kNumbers[] = {
-    {"Response Count", true, 0},
-    {"Curse Count", true, 0},
-    {"Delay", false, Bot::kInitialReplyDelay},
-};
 
 // The Win32 profile functions look for a file named without a folder in the
 // Windows folder, not the current one: every path is made absolute first.
@@ -80,10 +56,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // How the settings file reads the value, with a cap far past any 32-bit value
 // so that an out-of-range number shows as one.
 using NumberForm = DecimalReading::Form;
@@ -98,38 +70,6 @@ std::string quote(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-void switchFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
-    for (const char* key : kSwitches) {
-        const std::string value = file.value(kMainSection, key);
-        if (value != kMissing && value != "1" && value != "0") {
-            findings.push_back({key, quote(value) + " reads as off: only 1 turns it on"});
-        }
-    }
-}
-
-void numberFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
-    for (const NumberKey& number : kNumbers) {
-        const std::string value = file.value(kMainSection, number.key);
-        std::int64_t parsed = 0;
-        if (value == kMissing) {
-            continue;
-        }
-        switch (numberForm(value, number.takesMinus, parsed)) {
-            case NumberForm::None:
-                findings.push_back({number.key, quote(value) + " is not a number: it stays " +
-                                                    std::to_string(number.initial)});
-                break;
-            case NumberForm::Leading:
-                findings.push_back({number.key, quote(value) + " reads as " +
-                                                    std::to_string(parsed) +
-                                                    ": reading stops at the first non-digit"});
-                break;
-            case NumberForm::Whole:
-                break;
-        }
-    }
-}
-
 // The rules as the load reads them: from message0 up to the first missing or
 // empty message.
 struct Rule {
@@ -139,21 +79,17 @@ struct Rule {
     std::int32_t mode = ExactPhrase;
 };
 
-std::string numbered(const char* stem, std::size_t index) {
-    return stem + std::to_string(index);
-}
-
 std::vector<Rule> readRules(const SettingsFile& file) {
     std::vector<Rule> rules;
     for (std::size_t i = 0;; ++i) {
-        std::string message = file.value(kRulesSection, numbered("message", i));
+        std::string message = file.value(kRulesSection, ruleKey(RulePart::Message, i));
         if (message == kMissing || message.empty()) {
             break;
         }
         Rule rule;
         rule.index = i;
         rule.message = message;
-        rule.modeText = file.value(kRulesSection, numbered("exact", i));
+        rule.modeText = file.value(kRulesSection, ruleKey(RulePart::Mode, i));
         std::int64_t mode = 0;
         if (rule.modeText != kMissing &&
             numberForm(rule.modeText, true, mode) != NumberForm::None) {
@@ -166,37 +102,52 @@ std::vector<Rule> readRules(const SettingsFile& file) {
     return rules;
 }
 
-void modeFindings(const std::vector<Rule>& rules, std::vector<SettingsFinding>& findings) {
-    for (const Rule& rule : rules) {
-        const std::string key = numbered("exact", rule.index);
-        std::int64_t parsed = 0;
-        if (rule.modeText == kMissing) {
-            continue;
-        }
-        if (numberForm(rule.modeText, true, parsed) == NumberForm::None) {
-            findings.push_back(
-                {key, quote(rule.modeText) + " is not a number: it reads as 0 (exact phrase)"});
-        } else if (rule.mode < ExactPhrase || rule.mode > AnyWords) {
-            findings.push_back({key, quote(rule.modeText) +
-                                         " is no match mode (0 to 3): the rule answers only a "
-                                         "message equal to its phrase"});
-        }
-    }
+// The findings of the settings file's own load: values that do not read as
+// they seem, each named by its key.
+std::vector<SettingsFinding> loadFindings(const SettingsFile& file) {
+    std::vector<SettingsFinding> findings;
+    Bot bot;
+    loadSettingsFile(bot, file.path(), &findings);
+    return findings;
 }
 
 std::vector<SettingsFinding> readableFileFindings(const SettingsFile& file) {
     std::vector<SettingsFinding> findings;
     const bool anyMainKey =
-        std::any_of(std::begin(kMainKeys), std::end(kMainKeys),
-                    [&](const char* key) { return file.has(kMainSection, key); });
+        std::any_of(settingKeys().begin(), settingKeys().end(), [&](const SettingKey& key) {
+            return std::string(key.section) == kMainSection && file.has(kMainSection, key.name);
+        });
     if (!anyMainKey) {
         findings.push_back(
             {"[Tarvolen]", "no such section (or none of its keys): every setting has its default"});
     }
-    switchFindings(file, findings);
-    numberFindings(file, findings);
-    modeFindings(readRules(file), findings);
+    const std::vector<SettingsFinding> loaded = loadFindings(file);
+    findings.insert(findings.end(), loaded.begin(), loaded.end());
     return findings;
+}
+
+// The file's encoding, when the system decodes it before reading: the
+// plug-in reads it, and its save writes the file afresh in the ANSI code page.
+void encodingFindings(const std::string& name, const std::string& contents,
+                      std::vector<SettingsFinding>& findings) {
+    if (!platform::profileTextIsDecoded(contents)) {
+        return;
+    }
+    const bool utf8 = contents.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    findings.push_back(
+        {name,
+         std::string(utf8 ? "saved as UTF-8 with a byte-order mark"
+                          : "saved as UTF-16 (\"Unicode\")") +
+             ": the plug-in reads it, and its next save writes it afresh in the Windows (ANSI) "
+             "code page, where a character that code page lacks becomes '?'",
+         FindingKind::Note});
+}
+
+// Lines the plug-in never reads, and so drops when it next saves the file.
+void lineFindings(const std::string& contents, std::vector<SettingsFinding>& findings) {
+    const std::vector<SettingsFinding> ignored =
+        ignoredLineFindings(platform::profileTextAsRead(contents));
+    findings.insert(findings.end(), ignored.begin(), ignored.end());
 }
 
 bool fileCanBeRead(const std::string& path) {
@@ -204,51 +155,29 @@ bool fileCanBeRead(const std::string& path) {
     return platform::readFile(path, contents);
 }
 
-// The numbers of the "message<n>" keys of the rules section, from the file's
-// text: the profile functions cannot list keys. Names compare without regard
-// to ASCII case, as the profile functions compare them.
+// The numbers of the "message<n>" keys of the rules section that hold a
+// phrase, from the file's text: the profile functions cannot list keys. The
+// first rules section and the first key of a name count, as the profile
+// functions read them.
 std::set<std::size_t> writtenRuleNumbers(const std::string& path) {
     std::string contents;
     platform::readFile(path, contents);
     std::set<std::size_t> numbers;
-    bool inRules = false;
-    std::size_t start = 0;
-    auto lowered = [](std::string text) {
-        for (char& c : text) {
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-        }
-        return text;
-    };
-    auto trimmed = [](const std::string& text) {
-        const std::size_t first = text.find_first_not_of(" \t\x1a");
-        if (first == std::string::npos) {
-            return std::string();
-        }
-        return text.substr(first, text.find_last_not_of(" \t\x1a") - first + 1);
-    };
-    while (start < contents.size()) {
-        std::size_t end = contents.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            end = contents.size();
-        }
-        const std::string line = trimmed(contents.substr(start, end - start));
-        start = end + 1;
-        const std::size_t close = line.rfind(']');
-        if (!line.empty() && line[0] == '[' && close != std::string::npos) {
-            inRules = lowered(trimmed(line.substr(1, close - 1))) == "set responses";
+    std::set<std::string> seen;
+    bool sectionSeen = false;
+    for (const platform::ProfileSection& section :
+         platform::parseProfileText(platform::profileTextAsRead(contents))) {
+        if (sectionSeen || !platform::profileNameMatches(section.name, kRulesSection)) {
             continue;
         }
-        const std::size_t equals = line.find('=');
-        if (!inRules || equals == std::string::npos) {
-            continue;
-        }
-        const std::string name = lowered(trimmed(line.substr(0, equals)));
-        constexpr std::size_t kStem = 7;  // "message"
-        if (name.size() > kStem && name.size() <= kStem + 9 &&
-            name.compare(0, kStem, "message") == 0 &&
-            std::all_of(name.begin() + kStem, name.end(), isDigit) &&
-            !trimmed(line.substr(equals + 1)).empty()) {
-            numbers.insert(std::stoul(name.substr(kStem)));
+        sectionSeen = true;
+        for (const platform::ProfileEntry& entry : section.entries) {
+            RulePart part = RulePart::Message;
+            std::size_t number = 0;
+            if (entry.value && !entry.value->empty() && parseRuleKey(entry.name, part, number) &&
+                part == RulePart::Message) {
+                numbers.insert(number);
+            }
         }
     }
     return numbers;
@@ -266,12 +195,33 @@ void gapFindings(const SettingsFile& file, const std::vector<Rule>& rules,
     if (lost.empty()) {
         return;
     }
-    const std::string key = numbered("message", stop);
+    const std::string key = ruleKey(RulePart::Message, stop);
     std::string text = (file.has(kRulesSection, key) ? "is empty" : "is missing");
     text += ", so the rules stop there: " + std::to_string(lost.size()) +
             (lost.size() == 1 ? " rule" : " rules") + " after it (from message" +
             std::to_string(lost.front()) + ") are never read";
     findings.push_back({key, text});
+}
+
+// A phrase that ends as a typed sentence ends, so the user wrote the message
+// whole, its last mark included.
+bool endsASentence(const std::string& phrase) {
+    const char last = phrase.back();
+    return last == '?' || last == '!' || last == '.';
+}
+
+// The message is compared byte for byte once tags are removed and capitals
+// lowered: any character after the phrase but a tag (a mark, a blank) defeats
+// it.
+SettingsFinding exactPhraseNote(const Rule& rule) {
+    const std::string& phrase = rule.message;
+    return {ruleKey(RulePart::Mode, rule.index),
+            "0 (exact phrase): " + quote(phrase) +
+                " answers only a message that is exactly that once tags are removed and capitals "
+                "lowered: any character more defeats it, so " +
+                quote(phrase + "?") + ", " + quote(phrase + "!") + ", " + quote(phrase + ".") +
+                " or " + quote(phrase + " ") + " gets no answer; 1 (contains phrase) answers them",
+            FindingKind::Note};
 }
 
 bool hasCapital(const std::string& text) {
@@ -282,7 +232,7 @@ void ruleFindings(const SettingsFile& file, const std::vector<Rule>& rules,
                   std::vector<SettingsFinding>& findings) {
     std::map<std::string, std::size_t> firstIndex;
     for (const Rule& rule : rules) {
-        const std::string key = numbered("message", rule.index);
+        const std::string key = ruleKey(RulePart::Message, rule.index);
         if (hasCapital(rule.message)) {
             findings.push_back(
                 {key, quote(rule.message) +
@@ -298,24 +248,19 @@ void ruleFindings(const SettingsFile& file, const std::vector<Rule>& rules,
                                          std::to_string(earlier->second) +
                                          ": only the later rule's response and mode are kept"});
         }
-        const char last = rule.message.back();
-        if (rule.mode == ExactPhrase && last != '?' && last != '!') {
-            findings.push_back({numbered("exact", rule.index),
-                                "0 (exact phrase): " + quote(rule.message) +
-                                    " must be the whole message, so " + quote(rule.message + "?") +
-                                    " or " + quote(rule.message + "!") +
-                                    " gets no answer; 1 (contains phrase) answers both"});
+        if (rule.mode == ExactPhrase && !endsASentence(rule.message)) {
+            findings.push_back(exactPhraseNote(rule));
         }
     }
-    if (!rules.empty() && file.value(kMainSection, "Use Set Responses") != "1") {
-        findings.push_back({"Use Set Responses",
+    if (!rules.empty() && file.value(kMainSection, names::kUseSetResponses) != "1") {
+        findings.push_back({names::kUseSetResponses,
                             "off, so the " + std::to_string(rules.size()) +
                                 (rules.size() == 1 ? " rule is" : " rules are") + " never used"});
     }
 }
 
 void blankFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
-    for (const char* key : {"Prepend Text", "Append Text"}) {
+    for (const char* key : {names::kPrependText, names::kAppendText}) {
         const std::string value = file.value(kMainSection, key);
         if (value == kMissing || value.empty()) {
             continue;
@@ -325,16 +270,18 @@ void blankFindings(const SettingsFile& file, std::vector<SettingsFinding>& findi
             continue;
         }
         findings.push_back(
-            {key, quote(value) + (front ? (back ? " begins and ends" : " begins") : " ends") +
-                      " with a blank: a blank at either end survives the plug-in's save of the "
-                      "settings only where the settings writer quotes such values"});
+            {key,
+             quote(value) + (front ? (back ? " begins and ends" : " begins") : " ends") +
+                 " with a blank: a blank at either end survives the plug-in's save of the "
+                 "settings only where the settings writer quotes such values",
+             FindingKind::Note});
     }
 }
 
 void folderFindings(const SettingsFile& file, const std::string& currentFolder,
                     std::vector<SettingsFinding>& findings) {
-    const std::string folders = file.value(kMainSection, "Folder");
-    const bool useLogs = file.value(kMainSection, "Use Logs") == "1";
+    const std::string folders = file.value(kMainSection, names::kFolder);
+    const bool useLogs = file.value(kMainSection, names::kUseLogs) == "1";
     if (!useLogs && folders == kMissing) {
         return;
     }
@@ -343,30 +290,41 @@ void folderFindings(const SettingsFile& file, const std::string& currentFolder,
     const std::vector<std::string> entries =
         logFolderEntries(folders == kMissing ? std::string("0") : folders);
     if (entries.empty() && useLogs) {
-        findings.push_back({"Folder", "empty while Use Logs is on: nothing is learned"});
+        findings.push_back({names::kFolder, "empty while " + std::string(names::kUseLogs) +
+                                                " is on: nothing is learned"});
     }
     for (const std::string& entry : entries) {
+        const bool front = isBlank(entry.front()), back = isBlank(entry.back());
+        if (front || back) {
+            findings.push_back(
+                {names::kFolder, quote(entry) +
+                                     (front ? (back ? " begins and ends" : " begins") : " ends") +
+                                     " with a blank: the plug-in searches the folder with the "
+                                     "blank as part of its name (write \"A;B\", no blank after "
+                                     "';')"});
+        }
         const std::string problem = logFolderProblem(entry, inspectLogFolder(entry));
         if (!problem.empty()) {
-            findings.push_back({"Folder", problem});
+            findings.push_back({names::kFolder, problem});
         }
     }
 }
 
 void delayFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
-    const std::string value = file.value(kMainSection, "Delay");
-    std::int64_t delay = 2000;  // the file's default
-    if (value != kMissing && numberForm(value, false, delay) == NumberForm::None) {
-        delay = Bot::kInitialReplyDelay;
-    }
+    const std::string value = file.value(kMainSection, names::kDelay);
+    // The Delay the plug-in uses: the file's default for a missing key, the
+    // Bot's own for one that is no number.
+    Bot bot;
+    loadSettingsFile(bot, file.path());
+    const std::int64_t delay = bot.replyDelay();
     const std::uint64_t wait = static_cast<std::uint64_t>(delay) * kTypicalReplyBytes;
     if (wait < kLongWaitMs) {
         return;
     }
-    findings.push_back({"Delay", std::to_string(delay) + " ms a byte" +
-                                     (value == kMissing ? " (no Delay key)" : "") + " makes a " +
-                                     std::to_string(kTypicalReplyBytes) + "-byte reply wait " +
-                                     readableWait(wait)});
+    findings.push_back({names::kDelay, std::to_string(delay) + " ms a byte" +
+                                           (value == kMissing ? " (no Delay key)" : "") +
+                                           " makes a " + std::to_string(kTypicalReplyBytes) +
+                                           "-byte reply wait " + readableWait(wait)});
 }
 
 }  // namespace
@@ -379,14 +337,23 @@ std::vector<SettingsFinding> valueFindings(const std::string& settingsFile) {
     if (!fileCanBeRead(settingsFile)) {
         return {};
     }
-    return readableFileFindings(SettingsFile(settingsFile));
+    std::vector<SettingsFinding> findings = readableFileFindings(SettingsFile(settingsFile));
+    // The reply settings' warnings are the Bot's own, printed by the loader.
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [](const SettingsFinding& finding) {
+                                      const SettingKey* key =
+                                          findSettingKey(kMainSection, finding.key);
+                                      return key && key->kind == SettingKind::Whole;
+                                  }),
+                   findings.end());
+    return findings;
 }
 
 std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsFile,
                                                     const std::string& currentFolder) {
     std::vector<SettingsFinding> findings;
-    const std::string folders =
-        platform::readProfileString(absolutePath(settingsFile), kMainSection, "Folder", kMissing);
+    const std::string folders = platform::readProfileString(absolutePath(settingsFile),
+                                                            kMainSection, names::kFolder, kMissing);
     if (folders == kMissing) {
         return findings;
     }
@@ -395,7 +362,9 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
     const fs::path settingsFolder =
         fs::absolute(platform::nativePath(settingsFile), error).parent_path().lexically_normal();
     for (const std::string& entry : logFolderEntries(folders)) {
-        if (!isRelativeFolder(entry)) {
+        // An entry that begins with a blank is relative only by that blank,
+        // which the check names itself.
+        if (!isRelativeFolder(entry) || isBlank(entry.front())) {
             continue;
         }
         const fs::path relative = platform::nativePath(entry);
@@ -404,12 +373,13 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
         if (read == meant) {
             continue;
         }
-        findings.push_back({"Folder", quote(entry) +
-                                          " is relative: the plug-in searches it from the "
-                                          "messenger's current folder, and this preview from its "
-                                          "own (" +
-                                          read.string() + "), not from the settings file's (" +
-                                          meant.string() + ")"});
+        findings.push_back(
+            {names::kFolder, quote(entry) +
+                                 " is relative: the plug-in searches it from the "
+                                 "messenger's current folder, and this preview from its "
+                                 "own (" +
+                                 read.string() + "), not from the settings file's (" +
+                                 meant.string() + ")"});
     }
     return findings;
 }
@@ -420,7 +390,13 @@ std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
         return {{settingsFile, "cannot read the settings file"}};
     }
     const SettingsFile file(settingsFile);
-    std::vector<SettingsFinding> findings = readableFileFindings(file);
+    std::string contents;
+    platform::readFile(settingsFile, contents);
+    std::vector<SettingsFinding> findings;
+    encodingFindings(settingsFile, contents, findings);
+    const std::vector<SettingsFinding> values = readableFileFindings(file);
+    findings.insert(findings.end(), values.begin(), values.end());
+    lineFindings(contents, findings);
     const std::vector<Rule> rules = readRules(file);
     gapFindings(file, rules, findings);
     ruleFindings(file, rules, findings);

@@ -8,20 +8,16 @@
 #include <string>
 #include <vector>
 
-// One problem, named by the key it concerns ("Delay", "message3", "Folder",
-// "[Tarvolen]").
-struct SettingsFinding {
-    std::string key;
-    std::string text;  // one sentence, no line break
-};
+#include "settings/settings_finding.h"
 
 // "key: text", the form in which every finding is printed.
 std::string findingLine(const SettingsFinding& finding);
 
 // Findings any command that loads the file mentions: a file with no key of the
-// [Tarvolen] section, and values that do not read as what they seem to say
-// ("Use Logs=yes" is off, "Delay=abc" keeps 5000, "exact2=x" is 0). Empty for
-// a file that cannot be read (the loader reports that itself).
+// [Tarvolen] section, and the findings of the settings load ("Use Logs=yes" is
+// off, "Delay=abc" keeps 5000, "exact2=x" is 0) but for the reply settings'
+// warnings, which the loader prints itself. Empty for a file that cannot be
+// read (the loader reports that itself).
 std::vector<SettingsFinding> valueFindings(const std::string& settingsFile);
 
 // Relative "Folder" entries of `settingsFile` that the plug-in, which searches
@@ -35,12 +31,15 @@ std::vector<SettingsFinding> relativeFolderFindings(const std::string& settingsF
 constexpr std::uint64_t kTypicalReplyBytes = 40;
 constexpr std::uint64_t kLongWaitMs = 60 * 1000;
 
-// Every finding of "parley check": the value findings, then the rules (phrases
-// with capitals, exact phrases, numbering gaps, repeated phrases, rules left
-// unused), blanks at either end of the prefix or suffix, the log folders
-// (relative ones, missing ones, ones without logs) and a Delay under which a
-// typical reply waits a minute or more. A file that cannot be read is the one
-// finding.
+// Every finding of "parley check": a note when the file is saved as UTF-8 with
+// a byte-order mark or as UTF-16; the value findings (with the reply
+// settings'); the lines the plug-in never reads (settings/ignored_lines.h);
+// then the rules (phrases with capitals, numbering gaps, repeated phrases,
+// rules left unused, and a note for an exact phrase), a note for blanks at
+// either end of the prefix or suffix, the log folders (entries with a blank at
+// either end, relative ones, missing ones, ones without logs) and a Delay
+// under which a typical reply waits a minute or more. Findings are problems
+// unless marked as notes. A file that cannot be read is the one finding.
 std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
                                             const std::string& currentFolder);
 

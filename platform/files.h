@@ -75,4 +75,10 @@ bool deleteFile(const std::string& path);
 // A path as the host system spells it (backslashes become '/' on POSIX).
 std::string nativePath(const std::string& path);
 
+// `path` made whole from the current folder (GetFullPathNameA; the current
+// folder joined on POSIX), so that a file named without a folder is the one in
+// the current folder: the Win32 profile functions look for such a name in the
+// Windows folder. `path` itself when that fails.
+std::string fullPath(const std::string& path);
+
 }  // namespace platform

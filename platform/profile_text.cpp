@@ -21,6 +21,97 @@ std::string indexKey(const std::string& name) {
     return key;
 }
 
+const std::string_view kUtf16LeMark = "\xFF\xFE";
+const std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr char kUnmapped = '?';
+
+// Windows-1252's bytes 0x80-0x9F; 0 where the code page leaves the byte
+// undefined, which it maps to the control character of the same number.
+constexpr char32_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char windows1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        return static_cast<char>(c);
+    }
+    for (std::size_t i = 0; i < 32; ++i) {
+        const char32_t mapped = kWindows1252High[i] ? kWindows1252High[i] : 0x80 + i;
+        if (mapped == c) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return kUnmapped;
+}
+
+// The length of the UTF-8 sequence that `lead` opens; 0 for a byte that opens none.
+std::size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xF0) {
+        return lead < 0xF5 ? 4 : 0;
+    }
+    if (lead >= 0xE0) {
+        return 3;
+    }
+    return lead >= 0xC2 ? 2 : 0;
+}
+
+// The characters of UTF-8 text, a malformed sequence as one '?' per byte.
+std::string utf8AsWindows1252(std::string_view text) {
+    std::string result;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = utf8Length(lead);
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        bool whole = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const bool shortest = length < 3 || (length == 3 && c >= 0x800) ||
+                              (length == 4 && c >= 0x10000 && c <= 0x10FFFF);
+        if (!whole || !shortest || (c >= 0xD800 && c <= 0xDFFF)) {
+            result += kUnmapped;
+            ++i;
+            continue;
+        }
+        result += windows1252Byte(c);
+        i += length;
+    }
+    return result;
+}
+
+// The characters of UTF-16 text (the mark already gone); a surrogate pair is
+// one character, a lone surrogate or an odd last byte one '?'.
+std::string utf16AsWindows1252(std::string_view text, bool bigEndian) {
+    auto unit = [&](std::size_t i) {
+        const unsigned char first = static_cast<unsigned char>(text[i]);
+        const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+        return static_cast<char32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    std::string result;
+    std::size_t i = 0;
+    for (; i + 1 < text.size(); i += 2) {
+        const char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < text.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) <= 0xDFFF) {
+            result += kUnmapped;
+            i += 2;
+        } else {
+            result += (c >= 0xD800 && c <= 0xDFFF) ? kUnmapped : windows1252Byte(c);
+        }
+    }
+    if (i < text.size()) {
+        result += kUnmapped;
+    }
+    return result;
+}
+
 std::string cutAtNul(std::string text) {
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos) {
@@ -157,8 +248,18 @@ std::string profileFallbackValue(const std::string& fallback, std::size_t buffer
 
 bool profileTextIsDecoded(std::string_view text) {
     const std::string_view start = text.substr(0, 3);
-    return start == kUtf8Mark || start.substr(0, 2) == "\xFF\xFE" ||
-           start.substr(0, 2) == "\xFE\xFF";
+    return start == kUtf8Mark || start.substr(0, 2) == kUtf16LeMark ||
+           start.substr(0, 2) == kUtf16BeMark;
+}
+
+std::string profileTextAsRead(std::string_view text) {
+    if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        return utf8AsWindows1252(text.substr(kUtf8Mark.size()));
+    }
+    if (text.substr(0, 2) == kUtf16LeMark || text.substr(0, 2) == kUtf16BeMark) {
+        return utf16AsWindows1252(text.substr(2), text.substr(0, 2) == kUtf16BeMark);
+    }
+    return std::string(text);
 }
 
 ProfileReader::ProfileReader(std::string_view text) : sections_(parseProfileText(text)) {

@@ -69,6 +69,13 @@ std::string profileFallbackValue(const std::string& fallback, std::size_t buffer
 // page makes of them, so only the profile functions themselves read it exactly.
 bool profileTextIsDecoded(std::string_view text);
 
+// The bytes the profile functions parse for a file holding `text`. Text that
+// opens with a UTF-8, UTF-16 LE or UTF-16 BE byte-order mark is decoded and
+// given back, without the mark, in the ANSI code page the A functions answer
+// in, here Windows-1252 (Wine's for English): every character it holds as its
+// byte, any other (and a malformed sequence) as '?'. Other text is its bytes.
+std::string profileTextAsRead(std::string_view text);
+
 // A whole profile text parsed once: read() gives what readProfileString gives
 // for a file holding that text, in constant time per key (the text's
 // encoding aside, see profileTextIsDecoded).

@@ -32,21 +32,19 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <type_traits>
 
 #include "engine/line_break.h"
+#include "engine/match_mode.h"
 #include "engine/text.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/profile_text.h"
-#include "settings/reply_options_file.h"
+#include "settings/settings_keys.h"
 
 namespace {
 
 constexpr const char* kFileName = "tarvolenvoq.ini";
 constexpr const char* kTemporarySuffix = ".new";
-constexpr const char* kMainSection = "Tarvolen";
-constexpr const char* kRulesSection = "Set Responses";
 // A value is kept to its first kLongestValue bytes. It is read with room for
 // the pair of quotes a saved value may stand in, so that a value of that
 // length written in quotes comes back whole; the quotes are gone once read.
@@ -54,13 +52,20 @@ constexpr std::size_t kLongestValue = 2047;
 constexpr std::size_t kReadBufferSize = kLongestValue + 1 + 2;
 
 constexpr const char* kEscapedLineBreak = "\\r\\n";
+// A fallback no value of a text file can equal: it tells a missing key from a
+// key with an empty value.
+constexpr const char* kMissing = "\x01\x02missing\x02\x01";
 
 // The values of one settings file: looked up in its text parsed once, or,
 // for a text the system decodes first, asked of the profile functions.
 class SettingsValues {
   public:
-    SettingsValues(const std::string& path, const std::string& text) : path_(path) {
-        if (!platform::profileTextIsDecoded(text)) {
+    // A decoded text is asked of the profile functions by its full path: they
+    // look for a name without a folder in the Windows folder, not the current one.
+    SettingsValues(const std::string& path, const std::string& text) {
+        if (platform::profileTextIsDecoded(text)) {
+            path_ = platform::fullPath(path);
+        } else {
             parsed_.emplace(text);
         }
     }
@@ -134,69 +139,182 @@ const char* flagText(bool on) {
     return on ? "1" : "0";
 }
 
-// Reads a decimal number as the C library's strtol/strtoul do on a 32-bit
-// system: leading white space, an optional sign, then digits up to the first
-// other character; a value too large for 32 bits gives the largest (or
-// smallest) one. Only signed values take a minus sign: strtoul would turn a
-// "Delay" of -5 into four billion milliseconds per byte, which no user means.
-// False, with `value` untouched, when no digit follows.
-bool parseDecimal(const std::string& text, bool signedValue, std::int64_t limit,
-                  std::int64_t& value) {
-    const DecimalReading reading = readDecimal(text, signedValue, limit);
+// How the Bot's value of a key stands in the file (before protectEnds).
+std::string writtenValue(SettingKind kind, const std::string& text, std::int64_t number) {
+    switch (kind) {
+        case SettingKind::Switch:
+            return flagText(number == 1);
+        case SettingKind::Signed:
+        case SettingKind::Unsigned:
+        case SettingKind::Whole:
+            return std::to_string(number);
+        case SettingKind::Text:
+            return escapeLineBreaks(text);
+        case SettingKind::List:
+            return flattenLineBreaks(text);
+    }
+    return text;
+}
+
+void changeWarnings(Bot& bot, const std::string& warning) {
+    ReplyOptions options = bot.replyOptions();
+    options.warnings.push_back(warning);
+    bot.setReplyOptions(options);
+}
+
+// A value as a person can read it in a warning: short, printable bytes only.
+std::string shown(const std::string& value) {
+    constexpr std::size_t kShownValueLength = 40;
+    std::string text;
+    for (std::size_t i = 0; i < value.size() && i < kShownValueLength; ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        text += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+    }
+    return value.size() > kShownValueLength ? text + "..." : text;
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// Digits only, at most `largest`; false otherwise.
+bool parseWhole(const std::string& text, std::uint32_t largest, std::int64_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    std::int64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = number * 10 + (c - '0');
+        if (number > largest) {
+            return false;
+        }
+    }
+    value = number;
+    return true;
+}
+
+// What a read of the settings found: the findings, and whether any is kept.
+struct LoadNotes {
+    std::vector<SettingsFinding>* findings = nullptr;
+    void add(const std::string& key, const std::string& text) const {
+        if (findings) {
+            findings->push_back({key, text, FindingKind::Problem});
+        }
+    }
+};
+
+// A number read as the C library's strtol/strtoul read it on a 32-bit system
+// (readDecimal); a value too large for 32 bits gives the largest (or smallest)
+// one. Only signed values take a minus sign: strtoul would turn a "Delay" of -5
+// into four billion milliseconds per byte, which no user means. No number
+// leaves the Bot's own value; only a missing key gives the file's default.
+void applyDecimal(Bot& bot, const SettingKey& key, const std::string& value, bool present,
+                  const LoadNotes& notes) {
+    const bool isSigned = key.kind == SettingKind::Signed;
+    const std::int64_t limit = isSigned ? std::numeric_limits<std::int32_t>::max()
+                                        : std::numeric_limits<std::uint32_t>::max();
+    const DecimalReading reading = readDecimal(value, isSigned, limit);
     if (reading.form == DecimalReading::Form::None) {
-        return false;
+        if (present) {
+            notes.add(key.name, quoted(value) + " is not a number: it stays " +
+                                    std::to_string(key.access.number(bot)));
+        }
+        return;
     }
-    value = reading.value;
-    return true;
-}
-
-template <typename Number>
-bool parseNumber(const std::string& text, Number& value) {
-    std::int64_t parsed = 0;
-    if (!parseDecimal(text, std::is_signed_v<Number>, std::numeric_limits<Number>::max(), parsed)) {
-        return false;
+    key.access.setNumber(bot, reading.value);
+    if (present && reading.form == DecimalReading::Form::Leading) {
+        notes.add(key.name, quoted(value) + " reads as " + std::to_string(reading.value) +
+                                ": reading stops at the first non-digit");
     }
-    value = static_cast<Number>(parsed);
-    return true;
 }
 
-std::string numberedKey(const char* stem, std::size_t index) {
-    return stem + std::to_string(index);
+// A whole number in range, else the default with a warning in the Bot's reply
+// settings (which the companion prints) and a finding.
+void applyWhole(Bot& bot, const SettingKey& key, const std::string& value, const LoadNotes& notes) {
+    std::int64_t fallback = 0;
+    parseWhole(key.fallback, key.largest, fallback);
+    std::int64_t number = fallback;
+    if (!value.empty() && !parseWhole(value, key.largest, number)) {
+        number = fallback;
+        const std::string range = " is not a whole number from 0 to " +
+                                  std::to_string(key.largest) + "; using " +
+                                  std::to_string(fallback);
+        changeWarnings(bot, quoted(std::string(key.name) + "=" + shown(value)) + range);
+        notes.add(key.name, quoted(shown(value)) + range);
+    }
+    key.access.setNumber(bot, number);
 }
 
-void applySettings(Bot& bot, const SettingsValues& file) {
-    bot.setUseLogs(file.read(kMainSection, "Use Logs", "0") == "1");
-    bot.setLoadOnStart(file.read(kMainSection, "Load On Start", "0") == "1");
-    bot.setUseSetResponses(file.read(kMainSection, "Use Set Responses", "0") == "1");
-    bot.setAppendText(unescapeLineBreaks(file.read(kMainSection, "Append Text", "")));
-    bot.setPrependText(unescapeLineBreaks(file.read(kMainSection, "Prepend Text", "")));
-    // A value that is no number keeps the Bot's own value; only a missing key
-    // gives the file's default.
-    std::int32_t responseCount = bot.responseCount();
-    parseNumber(file.read(kMainSection, "Response Count", "0"), responseCount);
-    bot.setResponseCount(responseCount);
-    std::int32_t curseCount = bot.curseCount();
-    parseNumber(file.read(kMainSection, "Curse Count", "0"), curseCount);
-    bot.setCurseCount(curseCount);
-    std::uint32_t replyDelay = bot.replyDelay();
-    parseNumber(file.read(kMainSection, "Delay", "2000"), replyDelay);
-    bot.setReplyDelay(replyDelay);
-    bot.setLogFolders(file.read(kMainSection, "Folder", "0"));
-    bot.setReplyOptions(
-        readReplyOptions([&](const char* key) { return file.read(kMainSection, key, ""); }));
+void applyKey(Bot& bot, const SettingKey& key, const SettingsValues& file, const LoadNotes& notes) {
+    const std::string stored = file.read(key.section, key.name, kMissing);
+    const bool present = stored != kMissing;
+    const std::string value = present ? stored : key.fallback;
+    switch (key.kind) {
+        case SettingKind::Switch:
+            key.access.setNumber(bot, value == "1" ? 1 : 0);
+            if (present && value != "1" && value != "0") {
+                notes.add(key.name, quoted(value) + " reads as off: only 1 turns it on");
+            }
+            break;
+        case SettingKind::Signed:
+        case SettingKind::Unsigned:
+            applyDecimal(bot, key, value, present, notes);
+            break;
+        case SettingKind::Text:
+            key.access.setText(bot, unescapeLineBreaks(value));
+            break;
+        case SettingKind::List:
+            key.access.setText(bot, value);
+            break;
+        case SettingKind::Whole:
+            applyWhole(bot, key, value, notes);
+            break;
+    }
+}
+
+// A rule's match mode as the load reads it: a number as strtol reads it, 0
+// (exact phrase) when none is there.
+std::int32_t ruleMode(const std::string& value, std::size_t index, const LoadNotes& notes) {
+    const DecimalReading reading =
+        readDecimal(value, true, std::numeric_limits<std::int32_t>::max());
+    const std::string key = ruleKey(RulePart::Mode, index);
+    if (reading.form == DecimalReading::Form::None) {
+        if (value != kMissing) {
+            notes.add(key, quoted(value) + " is not a number: it reads as 0 (exact phrase)");
+        }
+        return ExactPhrase;
+    }
+    if (reading.value < ExactPhrase || reading.value > AnyWords) {
+        notes.add(key, quoted(value) +
+                           " is no match mode (0 to 3): the rule answers only a message equal "
+                           "to its phrase");
+    }
+    return static_cast<std::int32_t>(reading.value);
+}
+
+void applySettings(Bot& bot, const SettingsValues& file, const LoadNotes& notes) {
+    bot.setReplyOptions(ReplyOptions{});
+    for (const SettingKey& key : settingKeys()) {
+        applyKey(bot, key, file, notes);
+    }
 
     // The rules run from message0 up to the first missing or empty message; they
     // are taken as stored, without the checks of storeSetResponse.
     for (std::size_t i = 0;; ++i) {
-        const std::string message = file.read(kRulesSection, numberedKey("message", i), "");
+        const std::string message =
+            file.read(kSettingsRulesSection, ruleKey(RulePart::Message, i), "");
         if (message.empty()) {
             break;
         }
         SetResponse rule;
         rule.message = message;
-        rule.response =
-            unescapeLineBreaks(file.read(kRulesSection, numberedKey("response", i), ""));
-        parseNumber(file.read(kRulesSection, numberedKey("exact", i), "0"), rule.mode);
+        rule.response = unescapeLineBreaks(
+            file.read(kSettingsRulesSection, ruleKey(RulePart::Response, i), ""));
+        rule.mode = ruleMode(file.read(kSettingsRulesSection, ruleKey(RulePart::Mode, i), kMissing),
+                             i, notes);
         bot.restoreSetResponse(rule);
     }
 }
@@ -205,22 +323,25 @@ void applySettings(Bot& bot, const SettingsValues& file) {
 
 std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
     std::vector<SettingsEntry> entries;
-    entries.reserve(9 + 3 * bot.setResponses().size());
+    entries.reserve(settingKeys().size() + 3 * bot.setResponses().size());
     auto add = [&](const char* section, std::string key, const std::string& value) {
         entries.push_back(SettingsEntry{section, std::move(key), protectEnds(value)});
     };
-    add(kMainSection, "Use Logs", flagText(bot.useLogs()));
-    add(kMainSection, "Load On Start", flagText(bot.loadOnStart()));
-    add(kMainSection, "Use Set Responses", flagText(bot.useSetResponses()));
-    add(kMainSection, "Response Count", std::to_string(bot.responseCount()));
-    add(kMainSection, "Append Text", escapeLineBreaks(bot.appendText()));
-    add(kMainSection, "Prepend Text", escapeLineBreaks(bot.prependText()));
-    add(kMainSection, "Curse Count", std::to_string(bot.curseCount()));
-    add(kMainSection, "Delay", std::to_string(bot.replyDelay()));
-    add(kMainSection, "Folder", flattenLineBreaks(bot.logFolders()));
-    writeReplyOptions(bot.replyOptions(), [&](const char* key, const std::string& value) {
-        add(kMainSection, key, flattenLineBreaks(value));
-    });
+    for (const SettingKey& key : settingKeys()) {
+        const std::string text = key.access.text ? key.access.text(bot) : std::string();
+        const std::int64_t number = key.access.number ? key.access.number(bot) : 0;
+        if (key.write == SettingWrite::WhenChanged) {
+            std::int64_t fallback = 0;
+            const bool unchanged =
+                key.access.text
+                    ? text == key.fallback
+                    : parseWhole(key.fallback, key.largest, fallback) && number == fallback;
+            if (unchanged) {
+                continue;
+            }
+        }
+        add(key.section, key.name, writtenValue(key.kind, text, number));
+    }
     std::size_t index = 0;
     for (const auto& [message, rule] : bot.setResponses()) {
         const std::string phrase = flattenLineBreaks(message);
@@ -229,9 +350,10 @@ std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
         if (phrase.empty()) {
             continue;
         }
-        add(kRulesSection, numberedKey("message", index), phrase);
-        add(kRulesSection, numberedKey("response", index), escapeLineBreaks(rule.response));
-        add(kRulesSection, numberedKey("exact", index), std::to_string(rule.mode));
+        add(kSettingsRulesSection, ruleKey(RulePart::Message, index), phrase);
+        add(kSettingsRulesSection, ruleKey(RulePart::Response, index),
+            escapeLineBreaks(rule.response));
+        add(kSettingsRulesSection, ruleKey(RulePart::Mode, index), std::to_string(rule.mode));
         ++index;
     }
     return entries;
@@ -249,7 +371,8 @@ SettingsFileState loadSettings(Bot& bot, const std::string& directory) {
     return loadSettingsFile(bot, directory + "\\" + kFileName);
 }
 
-SettingsFileState loadSettingsFile(Bot& bot, const std::string& path) {
+SettingsFileState loadSettingsFile(Bot& bot, const std::string& path,
+                                   std::vector<SettingsFinding>* findings) {
     std::string text;
     SettingsFileState state = SettingsFileState::Read;
     if (!platform::readFile(path, text)) {
@@ -258,12 +381,16 @@ SettingsFileState loadSettingsFile(Bot& bot, const std::string& path) {
         text.clear();
     }
     bot.setSettingsFile(path, state);
-    applySettings(bot, SettingsValues(path, text));
+    applySettings(bot, SettingsValues(path, text), LoadNotes{findings});
     return state;
 }
 
+SettingsFileState loadSettingsFile(Bot& bot, const std::string& path) {
+    return loadSettingsFile(bot, path, nullptr);
+}
+
 void loadDefaultSettings(Bot& bot) {
-    applySettings(bot, SettingsValues(std::string(), std::string()));
+    applySettings(bot, SettingsValues(std::string(), std::string()), LoadNotes{});
 }
 
 void saveSettings(const Bot& bot) {

@@ -12,20 +12,21 @@
 //   Curse Count=N           kept and written back, never counted
 //   Delay=N                 milliseconds per byte of a reply (unsigned 32-bit)
 //   Folder=A;B;...          the chat-log folders
-//   Selection=0|1           the opt-in reply settings, off by default and
-//   Min Shared Words=N        written only when set; read and written by
-//   Learn Across Contacts=1|0 settings/reply_options_file.h, where each is
-//   Ignore Contacts=a;b       described
-//   Max Replies Per Contact=N
+//   Selection=0|1           the opt-in reply settings (engine/reply_options.h),
+//   Min Shared Words=N        written only when they differ from their
+//   Learn Across Contacts=1|0 default; a value that is not a whole number in
+//   Ignore Contacts=a;b       the key's range reads as the default, with a
+//   Max Replies Per Contact=N warning in ReplyOptions::warnings
 //   Reply Window=N
 //   [Set Responses]
 //   message<i>=phrase       the rules, i = 0, 1, 2, ... up to the first missing
 //   response<i>=text        or empty message<i>; response's CR LF kept as \r\n
 //   exact<i>=N              the MatchMode (engine/match_mode.h)
 //
-// A missing key gives its default: "0" for the switches and counts, "" for the
-// texts, 2000 for Delay, "0" for Folder. A number is read as strtol/strtoul
-// read it; one that is no number leaves the Bot's own value. Values are read
+// Every key's name, kind, default and range is one row of the table in
+// settings/settings_keys.h, which the load and the save follow. A missing key
+// gives its default. A number is read as strtol/strtoul read it; one that is
+// no number leaves the Bot's own value. Values are read
 // with the rules of the Win32 profile functions (platform/profile_text.h) and
 // written so that those rules give them back unchanged: a value with white
 // space or a quote at either end stands in one pair of double quotes; a lone
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "settings/settings_finding.h"
 
 // Reads "<directory>\tarvolenvoq.ini" into `bot` as loadSettingsFile does.
 SettingsFileState loadSettings(Bot& bot, const std::string& directory);
@@ -50,6 +52,13 @@ SettingsFileState loadSettings(Bot& bot, const std::string& directory);
 // missing file, or one that exists but cannot be read, gives the defaults;
 // the result (also Bot::settingsFileState) tells which.
 SettingsFileState loadSettingsFile(Bot& bot, const std::string& path);
+
+// The same, adding to `findings` (when not null) each value that does not read
+// as it seems ("Use Logs=yes" is off, "Delay=abc" keeps the Bot's value,
+// "Delay=250ms" reads 250, "Selection=2" reads as the default, "exact2=7" is no
+// match mode), named by its key, in the order of the table.
+SettingsFileState loadSettingsFile(Bot& bot, const std::string& path,
+                                   std::vector<SettingsFinding>* findings);
 
 // Gives `bot` the values a missing settings file gives, without any file.
 void loadDefaultSettings(Bot& bot);

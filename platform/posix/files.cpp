@@ -211,4 +211,16 @@ std::string nativePath(const std::string& path) {
     return native;
 }
 
+std::string fullPath(const std::string& path) {
+    const std::string native = nativePath(path);
+    if (!native.empty() && native.front() == '/') {
+        return path;
+    }
+    std::vector<char> folder(4096);
+    if (::getcwd(folder.data(), folder.size()) == nullptr) {
+        return path;
+    }
+    return std::string(folder.data()) + "/" + path;
+}
+
 }  // namespace platform

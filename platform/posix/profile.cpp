@@ -63,7 +63,7 @@ Profile* loadProfile(const std::string& path) {
         return nullptr;
     }
     if (!cache.valid || cache.path != path || cache.bytes != text) {
-        cache.profile = parseProfileText(text);
+        cache.profile = parseProfileText(profileTextAsRead(text));
         cache.bytes = std::move(text);
         cache.path = path;
         cache.valid = true;

@@ -196,7 +196,8 @@ TEST_F(HintTest, CheckNamesTheKeyOfEachFinding) {
          {"message0: \"Bread\" has capitals: messages are lowered first, so it never matches"}},
         {"exact phrase",
          clean + "[Set Responses]\r\nmessage0=good day\r\nresponse0=yum\r\n",
-         {"exact0: 0 (exact phrase): \"good day\" must be the whole message"}},
+         {"exact0: note: 0 (exact phrase): \"good day\" answers only a message that is exactly "
+          "that"}},
         {"numbering gap",
          clean + rule +
              "message1=rye\r\nresponse1=a\r\nexact1=1\r\nmessage3=oat\r\nresponse3=b\r\n"
@@ -211,10 +212,10 @@ TEST_F(HintTest, CheckNamesTheKeyOfEachFinding) {
          {"message1: \"bread\" repeats message0"}},
         {"blank at the end of the suffix",
          clean + "Append Text=\" ~j\"\r\n" + rule,
-         {"Append Text: \" ~j\" begins with a blank"}},
+         {"Append Text: note: \" ~j\" begins with a blank"}},
         {"blanks at both ends of the prefix",
          clean + "Prepend Text=\" > \"\r\n" + rule,
-         {"Prepend Text: \" > \" begins and ends with a blank"}},
+         {"Prepend Text: note: \" > \" begins and ends with a blank"}},
         {"missing folder",
          clean + "Use Logs=1\r\nLoad On Start=1\r\nFolder=" + path("missing") + "\r\n" + rule,
          {"Folder: cannot read the log folder \"" + path("missing") + "\""}},
@@ -247,7 +248,12 @@ TEST_F(HintTest, CheckNamesTheKeyOfEachFinding) {
     for (const Case& c : cases) {
         const std::string file = settings(c.contents);
         const Outcome outcome = runLine({"parley", "check", "--settings", file});
-        EXPECT_EQ(outcome.code, c.findings.empty() ? 0 : 1) << c.name << ":\n" << outcome.out;
+        // Notes alone exit 0; a problem exits 1.
+        const bool problem =
+            std::any_of(c.findings.begin(), c.findings.end(), [](const std::string& finding) {
+                return finding.find(": note: ") == std::string::npos;
+            });
+        EXPECT_EQ(outcome.code, problem ? 1 : 0) << c.name << ":\n" << outcome.out;
         const std::vector<std::string> found = lines(outcome.out);
         if (c.findings.empty()) {
             EXPECT_EQ(outcome.out, file + ": no findings\n") << c.name;
@@ -277,7 +283,9 @@ TEST_F(HintTest, CheckWithoutSettingsReadsThePluginsFileHere) {
     };
     const std::vector<Case> cases = {
         {path("plugin"), 0, "tarvolenvoq.ini: no findings\n"},
-        {path("empty"), 1, "tarvolenvoq.ini: cannot read the settings file\n"},
+        {path("empty"), 1,
+         "tarvolenvoq.ini: no settings file in the current folder (" +
+             fs::canonical(path("empty")).string() + "); name one with --settings FILE\n"},
     };
     for (const Case& c : cases) {
         ScopedCurrentPath inFolder(c.current);

@@ -131,6 +131,56 @@ TEST(Profile, OnePassReaderReadsAsTheWin32FunctionsDo) {
     }
 }
 
+// UTF-16 text (each character given as its code unit), with its mark.
+std::string utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+struct DecodedCase {
+    const char* what;
+    std::string file;
+    std::string expected;  // the value of k in [S]
+};
+
+// A file that opens with a byte-order mark is decoded, and its values come in
+// the ANSI code page (Windows-1252), '?' for a character it lacks.
+TEST(Profile, FilesWithAByteOrderMarkAreDecoded) {
+    const std::vector<DecodedCase> cases = {
+        {"UTF-8 ASCII", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "v"},
+        {"UTF-8 Latin-1 letter", "\xEF\xBB\xBF[S]\r\nk=caf\xC3\xA9\r\n", "caf\xE9"},
+        {"UTF-8 euro sign",
+         "\xEF\xBB\xBF[S]\r\nk=\xE2\x82\xAC"
+         "5\r\n",
+         "\x80"
+         "5"},
+        {"UTF-8 character outside the code page",
+         "\xEF\xBB\xBF[S]\r\nk=a\xE4\xB8\xAD"
+         "b\r\n",
+         "a?b"},
+        {"UTF-16 LE ASCII", utf16(u"[S]\r\nk=v\r\n", false), "v"},
+        {"UTF-16 BE ASCII", utf16(u"[S]\r\nk=v\r\n", true), "v"},
+        {"UTF-16 LE Latin-1 letter", utf16(u"[S]\r\nk=caf\u00E9\r\n", false), "caf\xE9"},
+        {"UTF-16 LE euro sign", utf16(u"[S]\r\nk=\u20AC5\r\n", false),
+         "\x80"
+         "5"},
+        {"UTF-16 LE character outside the code page", utf16(u"[S]\r\nk=a\u4E2Db\r\n", false),
+         "a?b"},
+        {"UTF-16 names", utf16(u"[S]\r\n  k  =  spaced  \r\n", false), "spaced"},
+    };
+    TempFolder folder;
+    int row = 0;
+    for (const DecodedCase& c : cases) {
+        const std::string path =
+            folder.writeFile("decoded" + std::to_string(row++) + ".ini", c.file);
+        EXPECT_EQ(platform::readProfileString(path, "S", "k", "d"), c.expected) << c.what;
+    }
+}
+
 TEST(Profile, MissingFileGivesTheFallback) {
     TempFolder folder;
     EXPECT_EQ(platform::readProfileString(folder.path() + "\\none.ini", "S", "k", "fb"), "fb");

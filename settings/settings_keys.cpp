@@ -1,0 +1,173 @@
+// The table of the settings file's keys (settings_keys.h).
+#include "settings/settings_keys.h"
+
+#include <algorithm>
+
+#include "engine/text.h"
+#include "platform/profile_text.h"
+
+namespace {
+
+constexpr const char* kMain = kSettingsMainSection;
+
+// The largest values of the reply settings that take a range.
+constexpr std::uint32_t kMostSharedWords = 1000;
+constexpr std::uint32_t kMostReplies = 1000000;
+constexpr std::uint32_t kLongestWindow = 525600;  // a year of minutes
+
+SettingAccess numberAccess(std::int64_t (*get)(const Bot&), void (*set)(Bot&, std::int64_t)) {
+    SettingAccess access;
+    access.number = get;
+    access.setNumber = set;
+    return access;
+}
+
+SettingAccess textAccess(std::string (*get)(const Bot&), void (*set)(Bot&, const std::string&)) {
+    SettingAccess access;
+    access.text = get;
+    access.setText = set;
+    return access;
+}
+
+// The reply settings are one record of the Bot, changed a field at a time.
+template <typename Change>
+void changeOptions(Bot& bot, Change change) {
+    ReplyOptions options = bot.replyOptions();
+    change(options);
+    bot.setReplyOptions(options);
+}
+
+std::uint32_t whole(std::int64_t value) {
+    return static_cast<std::uint32_t>(value);
+}
+
+const std::vector<SettingKey> kKeys = {
+    {kMain, setting_names::kUseLogs, SettingKind::Switch, "0", 1, SettingWrite::Always,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.useLogs(); },
+                  [](Bot& b, std::int64_t v) { b.setUseLogs(v == 1); })},
+    {kMain, setting_names::kLoadOnStart, SettingKind::Switch, "0", 1, SettingWrite::Always,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.loadOnStart(); },
+                  [](Bot& b, std::int64_t v) { b.setLoadOnStart(v == 1); })},
+    {kMain, setting_names::kUseSetResponses, SettingKind::Switch, "0", 1, SettingWrite::Always,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.useSetResponses(); },
+                  [](Bot& b, std::int64_t v) { b.setUseSetResponses(v == 1); })},
+    {kMain, "Response Count", SettingKind::Signed, "0", 0, SettingWrite::Always,
+     numberAccess(
+         [](const Bot& b) -> std::int64_t { return b.responseCount(); },
+         [](Bot& b, std::int64_t v) { b.setResponseCount(static_cast<std::int32_t>(v)); })},
+    {kMain, setting_names::kAppendText, SettingKind::Text, "", 0, SettingWrite::Always,
+     textAccess([](const Bot& b) { return b.appendText(); },
+                [](Bot& b, const std::string& v) { b.setAppendText(v); })},
+    {kMain, setting_names::kPrependText, SettingKind::Text, "", 0, SettingWrite::Always,
+     textAccess([](const Bot& b) { return b.prependText(); },
+                [](Bot& b, const std::string& v) { b.setPrependText(v); })},
+    {kMain, "Curse Count", SettingKind::Signed, "0", 0, SettingWrite::Always,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.curseCount(); },
+                  [](Bot& b, std::int64_t v) { b.setCurseCount(static_cast<std::int32_t>(v)); })},
+    {kMain, setting_names::kDelay, SettingKind::Unsigned, "2000", 0, SettingWrite::Always,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.replyDelay(); },
+                  [](Bot& b, std::int64_t v) { b.setReplyDelay(whole(v)); })},
+    {kMain, setting_names::kFolder, SettingKind::List, "0", 0, SettingWrite::Always,
+     textAccess([](const Bot& b) { return b.logFolders(); },
+                [](Bot& b, const std::string& v) { b.setLogFolders(v); })},
+    {kMain, "Selection", SettingKind::Whole, "0", ReplyOptions::kTfidf, SettingWrite::WhenChanged,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().selection; },
+                  [](Bot& b, std::int64_t v) {
+                      changeOptions(b, [&](ReplyOptions& o) { o.selection = whole(v); });
+                  })},
+    {kMain, "Min Shared Words", SettingKind::Whole, "0", kMostSharedWords,
+     SettingWrite::WhenChanged,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().minSharedWords; },
+                  [](Bot& b, std::int64_t v) {
+                      changeOptions(b, [&](ReplyOptions& o) { o.minSharedWords = whole(v); });
+                  })},
+    {kMain, "Learn Across Contacts", SettingKind::Whole, "1", 1, SettingWrite::WhenChanged,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().learnAcrossContacts; },
+                  [](Bot& b, std::int64_t v) {
+                      changeOptions(b, [&](ReplyOptions& o) { o.learnAcrossContacts = v == 1; });
+                  })},
+    {kMain, "Ignore Contacts", SettingKind::List, "", 0, SettingWrite::WhenChanged,
+     textAccess([](const Bot& b) { return b.replyOptions().ignoreContacts; },
+                [](Bot& b, const std::string& v) {
+                    changeOptions(b, [&](ReplyOptions& o) { o.ignoreContacts = v; });
+                })},
+    {kMain, "Max Replies Per Contact", SettingKind::Whole, "0", kMostReplies,
+     SettingWrite::WhenChanged,
+     numberAccess(
+         [](const Bot& b) -> std::int64_t { return b.replyOptions().maxRepliesPerContact; },
+         [](Bot& b, std::int64_t v) {
+             changeOptions(b, [&](ReplyOptions& o) { o.maxRepliesPerContact = whole(v); });
+         })},
+    {kMain, "Reply Window", SettingKind::Whole, "10", kLongestWindow, SettingWrite::WhenChanged,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().replyWindowMinutes; },
+                  [](Bot& b, std::int64_t v) {
+                      changeOptions(b, [&](ReplyOptions& o) { o.replyWindowMinutes = whole(v); });
+                  })},
+};
+
+const std::vector<RuleKeyPattern> kRuleKeys = {
+    {RulePart::Message, "message", SettingKind::List, ""},
+    {RulePart::Response, "response", SettingKind::Text, ""},
+    {RulePart::Mode, "exact", SettingKind::Signed, "0"},
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// An index as ruleKey writes it, short enough to hold in a size_t.
+bool parseIndex(const std::string& digits, std::size_t& index) {
+    constexpr std::size_t kLongestIndex = 9;
+    if (digits.empty() || digits.size() > kLongestIndex ||
+        (digits[0] == '0' && digits.size() > 1) ||
+        !std::all_of(digits.begin(), digits.end(), isDigit)) {
+        return false;
+    }
+    index = static_cast<std::size_t>(std::stoul(digits));
+    return true;
+}
+
+}  // namespace
+
+const std::vector<SettingKey>& settingKeys() {
+    return kKeys;
+}
+
+const SettingKey* findSettingKey(const std::string& section, const std::string& name) {
+    const std::string wantedSection = platform::trimProfileSpace(section);
+    const std::string wantedName = platform::trimProfileSpace(name);
+    for (const SettingKey& key : kKeys) {
+        if (platform::profileNameMatches(key.section, wantedSection) &&
+            platform::profileNameMatches(key.name, wantedName)) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
+const std::vector<RuleKeyPattern>& ruleKeyPatterns() {
+    return kRuleKeys;
+}
+
+std::string ruleKey(RulePart part, std::size_t index) {
+    for (const RuleKeyPattern& pattern : kRuleKeys) {
+        if (pattern.part == part) {
+            return pattern.stem + std::to_string(index);
+        }
+    }
+    return std::string();
+}
+
+bool parseRuleKey(const std::string& name, RulePart& part, std::size_t& index) {
+    std::string lowered = platform::trimProfileSpace(name);
+    toLowerAscii(lowered);
+    for (const RuleKeyPattern& pattern : kRuleKeys) {
+        const std::string stem = pattern.stem;
+        if (lowered.compare(0, stem.size(), stem) == 0 &&
+            parseIndex(lowered.substr(stem.size()), index)) {
+            part = pattern.part;
+            return true;
+        }
+    }
+    return false;
+}
