@@ -1,0 +1,16 @@
+// "parley reply": the replies to one message, exactly as the plug-in sends them.
+#include <string>
+
+#include "cli/bot_loader.h"
+#include "cli/commands.h"
+#include "engine/bot.h"
+
+int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
+    Bot bot;
+    loadBot(options, bot, err);
+    for (const std::string& reply : answerAs(bot, options, options.message).texts()) {
+        out << reply << '\n';
+    }
+    out.flush();
+    return 0;
+}
