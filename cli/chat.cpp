@@ -9,6 +9,7 @@
 #include "cli/bot_loader.h"
 #include "cli/commands.h"
 #include "cli/settings_review.h"
+#include "cli/wording.h"
 #include "engine/bot.h"
 #include "engine/text.h"
 
@@ -48,8 +49,9 @@ void sleepMilliseconds(std::uint64_t wait) {
 std::string progressLine(std::uint64_t wait, std::uint64_t waited, std::size_t bytes) {
     const std::size_t filled =
         wait == 0 ? kBarWidth : static_cast<std::size_t>(kBarWidth * waited / wait);
-    return "  waiting " + readableWait(wait) + " for a reply of " + std::to_string(bytes) +
-           " bytes [" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] " +
+    return "  waiting " + readableWait(wait) + " before sending a line of " +
+           plural(bytes, "byte", "bytes") + " [" + std::string(filled, '#') +
+           std::string(kBarWidth - filled, '.') + "] " +
            std::to_string(wait == 0 ? 100 : 100 * waited / wait) + "%";
 }
 
@@ -78,7 +80,8 @@ void waitShowingProgress(std::uint64_t wait, std::size_t bytes, std::ostream& ou
 void showReply(const std::string& reply, std::uint64_t wait, const CompanionOptions& options,
                std::ostream& out) {
     if (wait == kNotSent) {
-        out << "  (not sent: " << reply.size() << " bytes is over the limit)\n";
+        out << "  (not sent: a line of " << plural(reply.size(), "byte", "bytes")
+            << " is over the host's limit of " << kLongestSentReply << ")\n";
         return;
     }
     // The reply is shown when the plug-in would send it, so flush first: the
@@ -116,7 +119,8 @@ void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::
 #else
             << "D"
 #endif
-            << ". Each reply waits " << delay << " ms a byte (--delay MS to change).\n";
+            << ". Replies wait " << plural(delay, "millisecond", "milliseconds")
+            << " per byte (--delay MS to change).\n";
     }
     std::string message;
     for (;;) {

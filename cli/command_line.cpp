@@ -2,10 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <string>
+#include <vector>
 
-#include "cli/commands.h"
-#include "cli/eval.h"
-#include "cli/explain.h"
+#include "cli/command_table.h"
 #include "cli/message_input.h"
 #include "cli/options.h"
 
@@ -18,42 +18,61 @@ constexpr const char* kVersion = "parley 1.0";
 constexpr const char* kStandardInput = "-";
 
 constexpr const char* kMessageHelp =
-    "MESSAGE is passed on byte for byte. One that begins with '-' follows '--' (parley reply -- "
-    "\"-1 from me\"); MESSAGE '-' reads the message from standard input and --file FILE from a "
-    "file, either without its final line end. Options may come before or after MESSAGE.";
+    "MESSAGE is passed on byte for byte; several words without quotes are joined by one blank "
+    "(parley reply did you fix your wifi?). One that begins with '-' follows '--' (parley reply "
+    "-- \"-1 from me\"); MESSAGE '-' alone reads the message from standard input and --file FILE "
+    "from a file, either without its final line end. Options may come before, between or after "
+    "the words of MESSAGE.";
 
-void addBotOptions(CLI::App& command, CompanionOptions& options) {
-    command.add_option("--settings", options.settingsFile,
-                       "Settings file to load as the plug-in loads tarvolenvoq.ini "
-                       "(default: the values of a missing file)");
-    command.add_option("--logs", options.logFolders,
-                       "Chat-log folders, separated by ';', in place of the settings' "
-                       "\"Folder\"; switches learned replies on");
-}
-
-void addContactOption(CLI::App& command, CompanionOptions& options) {
-    command.add_option("--contact", options.contact, "The contact's name")->capture_default_str();
-}
-
-// The message of "reply" and "explain": the positional MESSAGE or --file.
+// The message of a command that takes one: the positional words or --file.
 struct MessageSource {
+    std::vector<std::string> words;
     std::string file;
     CLI::Option* fileOption = nullptr;
-    CLI::Option* messageOption = nullptr;
+    CLI::Option* wordsOption = nullptr;
 };
 
-void addMessageOptions(CLI::App& command, CompanionOptions& options, MessageSource& source) {
-    source.messageOption = command.add_option("MESSAGE", options.message,
-                                              "The contact's message ('-': standard input)");
+void addMessageOptions(CLI::App& command, MessageSource& source) {
+    source.wordsOption =
+        command.add_option("MESSAGE", source.words,
+                           "The contact's message, one or more words ('-' alone: standard input)");
     source.fileOption =
         command.add_option("--file", source.file, "Read the contact's message from this file");
-    source.fileOption->excludes(source.messageOption);
-    command.footer(kMessageHelp);
+    source.fileOption->excludes(source.wordsOption);
 }
 
-// Fills options.message from the file or standard input the command line
-// names. Returns 0, or the exit code after a note on `err`: a usage error when
-// there is no message, kInputError when the file cannot be read.
+void addOption(CLI::App& command, const CommandOption& option, CompanionOptions& options) {
+    if (option.flag != nullptr) {
+        command.add_flag(option.name, options.*option.flag, option.help);
+    } else if (option.text != nullptr) {
+        command.add_option(option.name, options.*option.text, option.help);
+    } else if (option.number != nullptr) {
+        command.add_option(option.name, options.*option.number, option.help);
+    }
+}
+
+// Records which of the command's options the command line named.
+void noteGivenOptions(const CLI::App& parsed, const CompanionCommand& command,
+                      CompanionOptions& options) {
+    for (const CommandOption& option : command.options) {
+        if (option.given != nullptr && parsed.count(option.name) > 0) {
+            options.*option.given = true;
+        }
+    }
+}
+
+std::string joinedWords(const std::vector<std::string>& words) {
+    std::string message;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        message += (i == 0 ? "" : " ") + words[i];
+    }
+    return message;
+}
+
+// Fills options.message from the words, the file or standard input the
+// command line names. Returns 0, or the exit code after a note on `err`: a
+// usage error when there is no message, kInputError when the file cannot be
+// read.
 int takeMessage(const MessageSource& source, CompanionOptions& options, std::istream& in,
                 std::ostream& err) {
     if (source.fileOption->count() > 0) {
@@ -63,18 +82,29 @@ int takeMessage(const MessageSource& source, CompanionOptions& options, std::ist
         err << "parley: cannot read the message file \"" << source.file << "\"\n";
         return kInputError;
     }
-    if (source.messageOption->count() == 0) {
+    if (source.words.empty()) {
         err << "parley: no message: give MESSAGE, '-' for standard input, or --file FILE "
                "(parley --help)\n";
         return kUsageError;
     }
-    if (options.message == kStandardInput) {
+    if (source.words.size() == 1 && source.words.front() == kStandardInput) {
         options.message = messageFromStream(in);
+    } else {
+        options.message = joinedWords(source.words);
     }
     return 0;
 }
 
-const char* const kCommands[] = {"reply", "explain", "chat", "stats", "check", "eval"};
+// "reply, explain, chat, stats, check and eval".
+std::string commandNames() {
+    const std::vector<CompanionCommand>& commands = companionCommands();
+    std::string names;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        names += i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ";
+        names += commands[i].name;
+    }
+    return names;
+}
 
 // A first argument that is neither an option nor a command: named, so that a
 // misspelt command does not read as an unexpected argument.
@@ -82,8 +112,30 @@ bool isUnknownCommand(int argc, const char* const* argv) {
     if (argc < 2 || argv[1][0] == '-') {
         return false;
     }
-    return std::none_of(std::begin(kCommands), std::end(kCommands),
-                        [&](const char* command) { return std::string(argv[1]) == command; });
+    const std::vector<CompanionCommand>& commands = companionCommands();
+    return std::none_of(commands.begin(), commands.end(), [&](const CompanionCommand& command) {
+        return std::string(argv[1]) == command.name;
+    });
+}
+
+// One parser a row of the command table; `messages` has a place for each row.
+std::vector<CLI::App*> addCommands(CLI::App& app, CompanionOptions& options,
+                                   std::vector<MessageSource>& messages) {
+    std::vector<CLI::App*> parsers;
+    for (const CompanionCommand& command : companionCommands()) {
+        CLI::App* parser = app.add_subcommand(command.name, command.help);
+        for (const CommandOption& option : command.options) {
+            addOption(*parser, option, options);
+        }
+        // A subcommand starts with its parent's footer: only the commands that
+        // take a message keep the words on the message.
+        parser->footer(command.takesMessage ? kMessageHelp : "");
+        if (command.takesMessage) {
+            addMessageOptions(*parser, messages[parsers.size()]);
+        }
+        parsers.push_back(parser);
+    }
+    return parsers;
 }
 
 }  // namespace
@@ -91,8 +143,8 @@ bool isUnknownCommand(int argc, const char* const* argv) {
 int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                    std::ostream& err, bool terminal) {
     if (isUnknownCommand(argc, argv)) {
-        err << "parley: unknown command \"" << argv[1]
-            << "\": the commands are reply, explain, chat, stats, check and eval (parley --help)\n";
+        err << "parley: unknown command \"" << argv[1] << "\": the commands are " << commandNames()
+            << " (parley --help)\n";
         return kUsageError;
     }
     CompanionOptions options;
@@ -103,44 +155,12 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     app.require_subcommand(1, 1);
     app.failure_message(CLI::FailureMessage::help);
     app.set_version_flag("--version", kVersion);
-    app.footer(kMessageHelp);
-
-    MessageSource replyMessage, explainMessage;
-    CLI::App* reply = app.add_subcommand("reply", "Print the replies to one message, one a line");
-    addBotOptions(*reply, options);
-    addContactOption(*reply, options);
-    addMessageOptions(*reply, options, replyMessage);
-
-    CLI::App* explain = app.add_subcommand(
-        "explain", "Show which source answers one message and, for learned replies, why");
-    addBotOptions(*explain, options);
-    addContactOption(*explain, options);
-    explain->add_flag("--json", options.json,
-                      "One JSON object instead of text (UTF-8 as it is; a byte that is not "
-                      "UTF-8 as the character of its Latin-1 reading)");
-    addMessageOptions(*explain, options, explainMessage);
-
-    CLI::App* chat = app.add_subcommand(
-        "chat", "Answer messages read one a line, each reply after the plug-in's wait");
-    addBotOptions(*chat, options);
-    addContactOption(*chat, options);
-    chat->add_flag("--no-wait", options.noWait, "Print each reply without waiting");
-    chat->add_option("--delay", options.delay,
-                     "Milliseconds a byte of reply in place of the settings' \"Delay\", for a "
-                     "faster preview");
-
-    CLI::App* stats = app.add_subcommand("stats", "Print the database statistics");
-    addBotOptions(*stats, options);
-
-    CLI::App* check = app.add_subcommand(
-        "check", "Find settings that would not do what they seem to (exit code 1 when any)");
-    check->add_option("--settings", options.settingsFile,
-                      "Settings file to check (default: tarvolenvoq.ini in the current folder)");
-
-    CLI::App* eval = app.add_subcommand(
-        "eval", "Measure how well the learned replies imitate you, holding out each log file");
-    addBotOptions(*eval, options);
-    eval->add_flag("--json", options.json, "One JSON object instead of text");
+    app.footer(std::string("'parley COMMAND --help' lists the options of COMMAND. ") +
+               kMessageHelp);
+    const std::vector<CompanionCommand>& commands = companionCommands();
+    // Sized once: the parsers keep the addresses of each command's fields.
+    std::vector<MessageSource> messages(commands.size());
+    const std::vector<CLI::App*> parsers = addCommands(app, options, messages);
 
     try {
         app.parse(argc, argv);
@@ -148,34 +168,17 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
     }
-    for (CLI::App* command : {reply, stats, chat, explain, check, eval}) {
-        options.hasSettingsFile = options.hasSettingsFile || command->count("--settings") > 0;
-        if (command != check) {
-            options.hasLogFolders = options.hasLogFolders || command->count("--logs") > 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!parsers[i]->parsed()) {
+            continue;
         }
-    }
-    options.hasDelay = chat->count("--delay") > 0;
-
-    if (reply->parsed()) {
-        if (const int code = takeMessage(replyMessage, options, in, err)) {
-            return code;
+        noteGivenOptions(*parsers[i], commands[i], options);
+        if (commands[i].takesMessage) {
+            if (const int code = takeMessage(messages[i], options, in, err)) {
+                return code;
+            }
         }
-        return replyCommand(options, out, err);
+        return commands[i].run(options, in, out, err);
     }
-    if (explain->parsed()) {
-        if (const int code = takeMessage(explainMessage, options, in, err)) {
-            return code;
-        }
-        return explainCommand(options, out, err);
-    }
-    if (eval->parsed()) {
-        return evalCommand(options, out, err);
-    }
-    if (stats->parsed()) {
-        return statsCommand(options, out, err);
-    }
-    if (check->parsed()) {
-        return checkCommand(options, out, err);
-    }
-    return chatCommand(options, in, out, err);
+    return kUsageError;  // require_subcommand(1, 1) leaves no way here
 }

@@ -1,5 +1,6 @@
-// The companion's command line: parses the arguments and runs the command they
-// name. Usage errors never escape as exceptions.
+// The companion's command line: parses the arguments against the command
+// table (cli/command_table.h) and runs the command they name. Usage errors
+// never escape as exceptions.
 #pragma once
 
 #include <istream>

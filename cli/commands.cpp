@@ -3,7 +3,6 @@
 #include <chrono>
 #include <vector>
 
-#include "cli/bot_loader.h"
 #include "engine/bot.h"
 #include "engine/send_schedule.h"
 #include "engine/text.h"
@@ -27,18 +26,6 @@ Decision answerAs(Bot& bot, const CompanionOptions& options, const std::string& 
         IncomingMessage{normalizeName(options.contact), std::string(), message, nowMs()});
 }
 
-namespace {
-
-void printStat(std::ostream& out, const char* label, std::uint64_t value) {
-    out << label << ": " << value << '\n';
-}
-
-const char* onOff(bool on) {
-    return on ? "on" : "off";
-}
-
-}  // namespace
-
 std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length) {
     return typingDelay(replyDelay, length);
 }
@@ -50,36 +37,4 @@ std::vector<std::uint64_t> sendWaits(std::uint32_t replyDelay,
         waits.push_back(line.sent ? line.waitMs : kNotSent);
     }
     return waits;
-}
-
-void replyWith(Bot& bot, const CompanionOptions& options, std::ostream& out) {
-    for (const std::string& reply : answerAs(bot, options, options.message).texts()) {
-        out << reply << '\n';
-    }
-    out.flush();
-}
-
-int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
-    Bot bot;
-    loadBot(options, bot, err);
-    replyWith(bot, options, out);
-    return 0;
-}
-
-int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
-    Bot bot;
-    loadBot(options, bot, err);
-    out << bot.statusText() << '\n';
-    const IngestStats& stats = bot.ingestStats();
-    out << "Learned replies: " << onOff(bot.useLogs()) << '\n';
-    out << "Set responses: " << onOff(bot.useSetResponses()) << '\n';
-    printStat(out, "Rules", bot.setResponses().size());
-    printStat(out, "Folders searched", stats.foldersSearched);
-    printStat(out, "Files read", stats.filesRead);
-    printStat(out, "Files cut at an over-long line", stats.filesCut);
-    printStat(out, "Lines read", stats.linesRead);
-    printStat(out, "Lines skipped", stats.linesSkipped);
-    printStat(out, "Pairs", bot.learnedCount());
-    out.flush();
-    return 0;
 }

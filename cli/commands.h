@@ -1,6 +1,8 @@
-// The companion's commands. Each builds its own Bot from `options` (see
-// loadBot), writes its results to `out` and its notes to `err`, and returns the
-// process exit code. They throw nothing of their own.
+// The companion's commands, each in its own file (cli/command_table.cpp lists
+// them all), and the helpers they share (cli/commands.cpp). Each command builds
+// its own Bot from `options` (see loadBot), writes its results to `out` and its
+// notes to `err`, and returns the process exit code. They throw nothing of
+// their own.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@
 
 class Bot;
 
-// "reply": every text the responder sends back for options.message from
+// "reply" (cli/reply.cpp): every text the responder sends back for options.message from
 // options.contact, one per line, each ending with LF, and nothing else. No
 // reply prints nothing. Returns 0.
 int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
@@ -26,7 +28,7 @@ int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
 void replyWith(Bot& bot, const CompanionOptions& options, std::ostream& out);
 void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::ostream& out);
 
-// "check": the findings of reviewSettings for options.settingsFile (or
+// "check" (cli/check.cpp): the findings of reviewSettings for options.settingsFile (or
 // "tarvolenvoq.ini" in the current folder without --settings), one
 // "key: text" line each on `out`, "key: note: text" for a note. Returns 1 when
 // there is a problem, else 0 (saying so in one line when there is no finding).
@@ -34,8 +36,8 @@ void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::
 // name one, and returns 1.
 int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
-// "stats": the status text of the preference page, then what the last log
-// ingestion read, one "Label: value" line each. Returns 0.
+// "stats" (cli/stats.cpp): the status text of the preference page, then what
+// the last log ingestion read, one "Label: value" line each. Returns 0.
 int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
 // "chat" (cli/chat.cpp): each line of `in` (a trailing CR dropped) is one

@@ -11,6 +11,7 @@
 #include "cli/bot_loader.h"
 #include "cli/commands.h"
 #include "cli/json_text.h"
+#include "cli/wording.h"
 #include "engine/bot.h"
 #include "engine/pair_score.h"
 #include "engine/composition.h"
@@ -85,10 +86,6 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
     return learned;
 }
 
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // Why nothing is sent, naming the setting that decided.
 std::string whyNoReply(const Bot& bot, const Decision& decision) {
     const ReplyOptions& settings = bot.replyOptions();
@@ -99,9 +96,8 @@ std::string whyNoReply(const Bot& bot, const Decision& decision) {
             return "ignored contact: \"" + decision.contact + "\" is in Ignore Contacts";
         case NoReply::ReplyLimit:
             return "reply limit reached: Max Replies Per Contact=" +
-                   std::to_string(settings.maxRepliesPerContact) +
-                   " within Reply Window=" + std::to_string(settings.replyWindowMinutes) +
-                   " minutes";
+                   std::to_string(settings.maxRepliesPerContact) + " within Reply Window=" +
+                   plural(settings.replyWindowMinutes, "minute", "minutes");
         case NoReply::NoSource:
             return bot.useSetResponses() ? "no set response matches and learned replies are off"
                                          : "set responses and learned replies are off";

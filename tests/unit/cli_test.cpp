@@ -2,6 +2,8 @@
 // and its command line, against the demo's samples and small fixture folders.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/wording.h"
 #include "engine/random.h"
 #include "support/temp_folder.h"
 #include "support/scoped_current_path.h"
@@ -258,7 +261,7 @@ TEST_F(CompanionTest, StatsCountWhatTheIngestionRead) {
         0u)
         << out;
     for (const char* line : {"\nLearned replies: on\n", "\nFiles read: 1\n", "\nLines read: 9\n",
-                             "\nLines skipped: 3\n", "\nPairs: 2\n"}) {
+                             "\nLines skipped: 3\n", "\nPairs: 2\n", "\nCapacity: 30000 pairs\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
     }
 }
@@ -342,9 +345,11 @@ TEST(CompanionCommandLine, UsageErrorsExitWithTwo) {
         {"parley", "frobnicate"},
         {"parley", "reply"},
         {"parley", "reply", "--bogus", "hi"},
-        {"parley", "reply", "hi", "there"},
         {"parley", "reply", "--settings"},
         {"parley", "stats", "extra"},
+        // Words are a message only for the commands that take one.
+        {"parley", "chat", "did", "you"},
+        {"parley", "check", "did", "you"},
         {"parley", "stats", "--contact", "fox"},
         {"parley", "chat", "--logs"},
         {"parley", "reply", "--no-wait", "hi"},
@@ -504,7 +509,8 @@ TEST_F(CompanionTest, ChatAtATerminalPromptsAndShowsTheWait) {
     EXPECT_EQ(terminal.code, 0);
     const std::string& shown = terminal.out;
     for (const std::string& part :
-         {std::string("Ctrl-"), "waiting " + wait + " ms for a reply of " + wait + " bytes [",
+         {std::string("Ctrl-"),
+          "waiting " + wait + " ms before sending a line of " + wait + " bytes [",
           std::string("] 100%"), "  [" + wait + " ms] " + kFirstTrigger + "\n> ",
           std::string("\r  waiting "), std::string("  (no reply)\n> \n")}) {
         EXPECT_NE(shown.find(part), std::string::npos) << part << " in:\n" << shown;
@@ -516,6 +522,129 @@ TEST_F(CompanionTest, ChatAtATerminalPromptsAndShowsTheWait) {
     const Outcome plain = runLine(args, "tarvolen\nhm\n", false);
     EXPECT_EQ(plain.out,
               "> tarvolen\n  [" + wait + " ms] " + kFirstTrigger + "\n> hm\n  (no reply)\n");
+}
+
+// A message of several words typed without quotes is the words joined by one
+// blank, for both commands that take one message; one argument is kept byte
+// for byte, and '-' reads standard input only when it stands alone.
+TEST_F(CompanionTest, MessageWordsAreJoinedByOneBlank) {
+    const std::string settings = write("wifi.ini",
+                                       "[Tarvolen]\r\nUse Set Responses=1\r\n[Set Responses]\r\n"
+                                       "message0=did you fix your wifi?\r\nresponse0=yes\r\n"
+                                       "exact0=0\r\n");
+    const std::string typed = "typed at the terminal\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;  // after "parley explain --json --settings FILE"
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"words in order", {"did", "you", "fix", "your", "wifi?"}, "did you fix your wifi?"},
+        {"another order", {"wifi?", "your", "fix", "you", "did"}, "wifi? your fix you did"},
+        {"options among the words", {"did", "--contact", "fox", "you"}, "did you"},
+        {"a '-' among other words", {"a", "-", "b"}, "a - b"},
+        {"'-' first among others", {"-", "b"}, "- b"},
+        {"'-' alone reads standard input", {"-"}, "typed at the terminal"},
+        {"one argument with blanks kept", {"did  you \t fix "}, "did  you \t fix "},
+        {"quoted and unquoted words", {"a  b", "c"}, "a  b c"},
+        {"words after '--'", {"--", "-1", "from", "me"}, "-1 from me"},
+        {"an empty word", {"", "x"}, " x"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"parley", "explain", "--json", "--settings", settings};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const Outcome outcome = runLine(args, typed);
+        ASSERT_EQ(outcome.code, 0) << c.name << ": " << outcome.err;
+        const nlohmann::json explained = nlohmann::json::parse(outcome.out, nullptr, false);
+        ASSERT_TRUE(explained.is_object()) << c.name << ": " << outcome.out;
+        EXPECT_EQ(explained["message"], c.message) << c.name;
+    }
+    // "reply" joins them the same way: the exact phrase matches the joined words.
+    const Outcome replied =
+        runLine({"parley", "reply", "--settings", settings, "did", "you", "fix", "your", "wifi?"});
+    EXPECT_EQ(replied.code, 0) << replied.err;
+    EXPECT_EQ(replied.out, "yes\n");
+    EXPECT_EQ(
+        runLine({"parley", "reply", "--settings", settings, "wifi?", "your", "fix", "you", "did"})
+            .out,
+        "");
+    // A message file still excludes a message on the line, however many words.
+    for (const char* command : {"reply", "explain"}) {
+        const Outcome both = runLine({"parley", command, "--file", path("x.txt"), "did", "you"});
+        EXPECT_EQ(both.code, 2) << command;
+        EXPECT_EQ(both.out, "") << command;
+    }
+}
+
+// "parley --help" lists every command with its one-line help, and each
+// command's --help names every option it takes.
+TEST(CompanionCommandLine, HelpListsEveryCommandAndEachCommandsOptions) {
+    struct Case {
+        std::string command;
+        std::vector<std::string> options;
+    };
+    const std::vector<Case> cases = {
+        {"reply", {"--settings", "--logs", "--contact", "--file", "MESSAGE"}},
+        {"explain", {"--settings", "--logs", "--contact", "--json", "--file", "MESSAGE"}},
+        {"chat", {"--settings", "--logs", "--contact", "--no-wait", "--delay"}},
+        {"stats", {"--settings", "--logs"}},
+        {"check", {"--settings"}},
+        {"eval", {"--settings", "--logs", "--json"}},
+    };
+    const Outcome overall = runLine({"parley", "--help"});
+    EXPECT_EQ(overall.code, 0);
+    for (const Case& c : cases) {
+        // A line of its own that names the command, then says what it does.
+        const std::size_t at = overall.out.find("\n  " + c.command + " ");
+        ASSERT_NE(at, std::string::npos) << c.command << " in:\n" << overall.out;
+        const std::size_t end = overall.out.find('\n', at + 1);
+        const std::string line = overall.out.substr(at + 1, end - at - 1);
+        EXPECT_NE(line.find_first_not_of(' ', c.command.size() + 2), std::string::npos)
+            << c.command << " has no help: " << line;
+
+        const Outcome own = runLine({"parley", c.command, "--help"});
+        EXPECT_EQ(own.code, 0) << c.command;
+        for (const std::string& option : c.options) {
+            EXPECT_NE(own.out.find(option), std::string::npos)
+                << c.command << " --help lacks " << option << ":\n"
+                << own.out;
+        }
+    }
+}
+
+// The wait shown before each line is the wait before that line is sent: the
+// first line of a reply waits for the reply's last line, each later line for
+// its own; a line too long to send says so.
+TEST_F(CompanionTest, ChatSaysTheWaitBeforeEachLine) {
+    const std::string longLine(1100, 'z');
+    const std::string file = write("lines.ini",
+                                   "[Tarvolen]\r\nDelay=1\r\nUse Set Responses=1\r\n"
+                                   "[Set Responses]\r\nmessage0=two\r\nresponse0=ab\\r\\nabcdef\r\n"
+                                   "exact0=0\r\nmessage1=one\r\nresponse1=a\r\nexact1=0\r\n"
+                                   "message2=long\r\nresponse2=" +
+                                       longLine + "\r\nexact2=0\r\n");
+    const std::vector<std::string> args = {"parley", "chat", "--settings", file};
+    const Outcome terminal = runLine(args, "two\none\nlong\n", true);
+    EXPECT_EQ(terminal.code, 0);
+    for (const std::string& part : {std::string("waiting 6 ms before sending a line of 2 bytes ["),
+                                    std::string("waiting 6 ms before sending a line of 6 bytes ["),
+                                    std::string("waiting 1 ms before sending a line of 1 byte ["),
+                                    "(not sent: a line of " + std::to_string(longLine.size()) +
+                                        " bytes is over the host's limit of 1023)"}) {
+        EXPECT_NE(terminal.out.find(part), std::string::npos) << part << " in:\n" << terminal.out;
+    }
+}
+
+TEST(CompanionWording, CountsAgreeWithTheirNouns) {
+    struct Case {
+        std::uint64_t count;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {0, "0 words"}, {1, "1 word"}, {2, "2 words"}, {11, "11 words"}, {21, "21 words"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(plural(c.count, "word", "words"), c.text) << c.count;
+    }
 }
 
 }  // namespace

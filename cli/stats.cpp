@@ -1,0 +1,42 @@
+// "parley stats": what the companion's Bot holds and what the log ingestion read.
+#include <cstdint>
+
+#include "cli/bot_loader.h"
+#include "cli/commands.h"
+#include "cli/wording.h"
+#include "engine/bot.h"
+
+namespace {
+
+void printStat(std::ostream& out, const char* label, std::uint64_t value) {
+    out << label << ": " << value << '\n';
+}
+
+const char* onOff(bool on) {
+    return on ? "on" : "off";
+}
+
+}  // namespace
+
+int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
+    Bot bot;
+    loadBot(options, bot, err);
+    out << bot.statusText() << '\n';
+    const IngestStats& stats = bot.ingestStats();
+    out << "Learned replies: " << onOff(bot.useLogs()) << '\n';
+    out << "Set responses: " << onOff(bot.useSetResponses()) << '\n';
+    printStat(out, "Rules", bot.setResponses().size());
+    printStat(out, "Folders searched", stats.foldersSearched);
+    printStat(out, "Files read", stats.filesRead);
+    printStat(out, "Files cut at an over-long line", stats.filesCut);
+    printStat(out, "Lines read", stats.linesRead);
+    printStat(out, "Lines skipped", stats.linesSkipped);
+    printStat(out, "Pairs", bot.learnedCount());
+    out << "Capacity: " << plural(bot.maxLearned(), "pair", "pairs")
+        << (bot.learnedHasRoom() ? ""
+                                 : ", reached: log files after the one that filled it were "
+                                   "not read")
+        << '\n';
+    out.flush();
+    return 0;
+}
