@@ -30,7 +30,7 @@ elseif(NOT PARLEY_FUZZ)
     set(PARLEY_GTEST GTest::gtest GTest::gmock GTest::gtest_main)
 endif()
 
-# parley_test(NAME SOURCES... LIBS ... [SHARDS N]): one test program, packaged
+# parley_test(NAME SOURCES... LIBS ... [SHARDS N] [COST C]): one test program, packaged
 # for ctest so that each test can be seen, timed and run in parallel.
 #  - Natively each test case is a ctest entry of its own ("NAME/Suite.Case"),
 #    listed by running the program with --gtest_list_tests after each build.
