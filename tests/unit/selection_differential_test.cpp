@@ -60,18 +60,23 @@ void expectSameChoices(const std::vector<reference::Pair>& pairs,
 }
 
 // The candidate lists of the index, under each way of finding the words,
-// against the running best of the plain scan.
+// against the running best of the plain scan (scanned once per message: it
+// does not depend on the way the index finds the words).
 void expectSameCandidates(const std::vector<reference::Pair>& pairs,
                           const std::vector<std::string>& messages) {
+    std::vector<std::vector<std::size_t>> plainLists(messages.size());
+    std::vector<std::int64_t> plainBests(messages.size(), 0);
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        plainLists[i] = reference::candidates(pairs, messages[i], plainBests[i]);
+    }
     for (auto strategy : {LearnedIndex::Strategy::Pieces, LearnedIndex::Strategy::WordScan,
                           LearnedIndex::Strategy::Automatic}) {
         LearnedIndex index;
         index.setStrategy(strategy);
         index.update(reference::viewsOf(pairs));
         for (std::size_t i = 0; i < messages.size(); ++i) {
-            std::int64_t best = 0;
-            const std::vector<std::size_t> expected =
-                reference::candidates(pairs, messages[i], best);
+            const std::int64_t best = plainBests[i];
+            const std::vector<std::size_t>& expected = plainLists[i];
             std::int64_t fastBest = 0;
             const std::vector<std::uint32_t>& found = index.bestPairs(messages[i], fastBest);
             ASSERT_EQ(std::vector<std::size_t>(found.begin(), found.end()), expected)

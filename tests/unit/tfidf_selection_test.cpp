@@ -60,7 +60,9 @@ std::vector<std::string> distinct(const std::vector<std::string>& words) {
 
 // The pairs tied at the best cosine, scanning every pair; empty when no pair
 // shares a word. Sums run over the message's words in order, and lengths over
-// the stored words in order, so that equal word sets give equal sums.
+// the stored words in order, so that equal word sets give equal sums. A stored
+// message's squared length depends on the stored messages only: it is summed
+// once, when all of them are counted.
 class PlainTfidf {
   public:
     explicit PlainTfidf(const std::vector<reference::Pair>& pairs) {
@@ -71,27 +73,34 @@ class PlainTfidf {
             }
         }
         count_ = static_cast<double>(pairs.size());
+        for (const std::vector<std::string>& words : stored_) {
+            double length = 0.0;
+            for (const std::string& w : words) {
+                length += idf(w) * idf(w);
+            }
+            lengths_.push_back(length);
+        }
     }
 
     std::vector<std::size_t> tied(const std::string& message) const {
         const std::vector<std::string> asked = distinct(plainWords(message));
+        std::vector<double> weights;  // idf^2 of each asked word
+        for (const std::string& w : asked) {
+            weights.push_back(idf(w) * idf(w));
+        }
         std::vector<double> scores(stored_.size(), 0.0);
         double best = 0.0;
         for (std::size_t i = 0; i < stored_.size(); ++i) {
             double shared = 0.0;
-            for (const std::string& w : asked) {
-                if (std::find(stored_[i].begin(), stored_[i].end(), w) != stored_[i].end()) {
-                    shared += idf(w) * idf(w);
+            for (std::size_t k = 0; k < asked.size(); ++k) {
+                if (std::find(stored_[i].begin(), stored_[i].end(), asked[k]) != stored_[i].end()) {
+                    shared += weights[k];
                 }
             }
             if (shared == 0.0) {
                 continue;
             }
-            double length = 0.0;
-            for (const std::string& w : stored_[i]) {
-                length += idf(w) * idf(w);
-            }
-            scores[i] = shared / std::sqrt(length);
+            scores[i] = shared / std::sqrt(lengths_[i]);
             best = std::max(best, scores[i]);
         }
         std::vector<std::size_t> list;
@@ -112,6 +121,7 @@ class PlainTfidf {
     std::vector<std::vector<std::string>> stored_;
     std::map<std::string, std::size_t> df_;
     double count_ = 0;
+    std::vector<double> lengths_;
 };
 
 std::vector<std::size_t> plainTfidf(const std::vector<reference::Pair>& pairs,
@@ -131,9 +141,9 @@ std::size_t plainShuffleFront(std::vector<std::size_t> list, reference::Generato
     return list[0];
 }
 
-std::string plainReply(const std::vector<reference::Pair>& pairs, const PlainTfidf& plain,
+// `tied` is the plain scan's list for `message` (PlainTfidf::tied).
+std::string plainReply(const std::vector<reference::Pair>& pairs, std::vector<std::size_t> tied,
                        const std::string& message, reference::Generator& generator) {
-    std::vector<std::size_t> tied = plain.tied(message);
     if (tied.empty()) {
         std::int64_t best = 0;
         tied = reference::candidates(pairs, message, best);
@@ -175,7 +185,7 @@ void expectSameAsPlain(const std::vector<reference::Pair>& pairs,
         const LearnedChoice choice = bot.chooseLearned("friend", message);
         const std::string reply =
             choice.candidates.empty() ? "" : std::string(pairs[choice.chosen].response);
-        ASSERT_EQ(reply, plainReply(pairs, plain, message, generator))
+        ASSERT_EQ(reply, plainReply(pairs, expected, message, generator))
             << "message #" << i << " '" << message.substr(0, 80) << "'";
         ASSERT_EQ(randomState(), generator.state) << "message #" << i;
         ASSERT_EQ(choice.tfidfFellBack, expected.empty()) << "message #" << i;
