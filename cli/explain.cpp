@@ -132,6 +132,10 @@ void explainChoice(const Bot& bot, const std::string& contact, Explanation& expl
                                   (choice.sharedWords == 1 ? " word" : " words") +
                                   ", Min Shared Words=" + std::to_string(settings.minSharedWords);
             break;
+        case LearnedChoice::Outcome::BelowMinScore:
+            explanation.whyNone =
+                "no reply: the best score is under Min Score=" + std::to_string(settings.minScore);
+            break;
     }
 }
 
@@ -143,7 +147,8 @@ Explanation explain(const Bot& bot, const CompanionOptions& options) {
     const std::string contact = normalizeName(options.contact);
     const ReplyOptions& settings = bot.replyOptions();
     explanation.optedIn = settings.selection != ReplyOptions::kWordsAndLength ||
-                          settings.minSharedWords > 0 || !settings.learnAcrossContacts;
+                          settings.minSharedWords > 0 || settings.minScore > 0 ||
+                          !settings.learnAcrossContacts;
     if (bot.admitMessage(contact, 0) == ReplyGate::Verdict::IgnoredContact) {
         explanation.whyNone = "ignored contact: \"" + contact + "\" is in Ignore Contacts";
     } else if (!triggerReply(message).empty()) {
@@ -253,7 +258,14 @@ void printLearned(const Bot& bot, const LearnedExplanation& learned, std::ostrea
 }
 
 const char* ruleName(std::uint32_t selection) {
-    return selection == ReplyOptions::kTfidf ? "TF-IDF cosine" : "whole words and length";
+    switch (selection) {
+        case ReplyOptions::kTfidf:
+            return "TF-IDF cosine";
+        case ReplyOptions::kGrams:
+            return "3-grams of messages and responses";
+        default:
+            return "whole words and length";
+    }
 }
 
 // Shown only when a reply setting is on: the list above is the original
@@ -266,7 +278,10 @@ void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& o
         << ", Learn Across Contacts=" << (settings.learnAcrossContacts ? 1 : 0) << "\n";
     out << "  pairs considered: " << choice.pairsConsidered << "\n";
     if (choice.tfidfFellBack) {
-        out << "  no stored message shares a word: the whole-words rule decided\n";
+        out << (settings.selection == ReplyOptions::kGrams
+                    ? "  no stored message or response shares a 3-gram"
+                    : "  no stored message shares a word")
+            << ": the whole-words rule decided\n";
     }
     if (choice.candidates.empty()) {
         return;

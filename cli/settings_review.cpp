@@ -11,6 +11,7 @@
 #include "engine/match_mode.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "settings/reply_options_file.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -35,6 +36,7 @@ const char* const kMainKeys[] = {"Use Logs",
                                  "Folder",
                                  "Selection",
                                  "Min Shared Words",
+                                 "Min Score",
                                  "Learn Across Contacts",
                                  "Ignore Contacts",
                                  "Max Replies Per Contact",
@@ -353,6 +355,20 @@ void folderFindings(const SettingsFile& file, const std::string& currentFolder,
     }
 }
 
+// Min Score needs a rule that scores from 0 to 1; the values are read as the
+// plug-in reads them.
+void minScoreFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
+    const ReplyOptions options = readReplyOptions([&](const char* key) {
+        const std::string value = file.value(kMainSection, key);
+        return value == kMissing ? std::string() : value;
+    });
+    if (options.minScore > 0 && options.selection == ReplyOptions::kWordsAndLength) {
+        findings.push_back({"Min Score", std::to_string(options.minScore) +
+                                             " is ignored under Selection=0, whose scores are "
+                                             "not 0 to 100: Min Shared Words serves there"});
+    }
+}
+
 void delayFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
     const std::string value = file.value(kMainSection, "Delay");
     std::int64_t delay = 2000;  // the file's default
@@ -427,6 +443,7 @@ std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
     blankFindings(file, findings);
     folderFindings(file, currentFolder, findings);
     delayFindings(file, findings);
+    minScoreFindings(file, findings);
     return findings;
 }
 

@@ -8,22 +8,39 @@
 #include "engine/text.h"
 
 const std::vector<std::uint32_t>& selectCandidates(LearnedIndex& words, TfidfIndex& tfidf,
-                                                   const std::vector<LearnedPair>& pairs,
+                                                   GramIndex& grams, const CandidatePool& pool,
                                                    std::string_view message,
-                                                   std::uint32_t selection, bool& fellBack) {
-    fellBack = false;
+                                                   std::uint32_t selection, CandidateScore& score) {
+    score = CandidateScore{};
     if (selection == ReplyOptions::kTfidf) {
-        tfidf.update(pairs);
+        tfidf.update(pool.pairs);
         double best = 0.0;
         const std::vector<std::uint32_t>& found = tfidf.bestPairs(message, best);
         if (!found.empty()) {
+            // The index leaves out the message's own length, the same for
+            // every pair; the score is the whole cosine.
+            score.best = best / tfidf.messageLength(message);
             return found;
         }
-        fellBack = true;
+        score.fellBack = true;
     }
-    words.update(pairs);
+    if (selection == ReplyOptions::kGrams) {
+        grams.update(pool.database);
+        double best = 0.0;
+        const std::vector<std::uint32_t>& found = grams.bestPairs(message, best, pool.positions);
+        if (!found.empty()) {
+            score.best = best;
+            return found;
+        }
+        score.fellBack = true;
+    }
+    words.update(pool.pairs);
     std::int64_t best = 0;
     return words.bestPairs(message, best);
+}
+
+bool reachesMinScore(double best, std::uint32_t minScore) {
+    return best >= minScore / 100.0 * (1.0 - kGramTieTolerance);
 }
 
 void LearnedSelection::clear() {
@@ -80,6 +97,7 @@ LearnedChoice Bot::chooseLearned(const std::string& contact, const std::string& 
     const std::vector<std::uint32_t>* positions = nullptr;
     LearnedIndex* words = &learnedIndex_;
     TfidfIndex* tfidf = &learnedSelection_.allTfidf();
+    GramIndex& grams = learnedSelection_.allGrams();
     if (!replyOptions_.learnAcrossContacts) {
         LearnedSelection::ContactPairs& own =
             learnedSelection_.pairsOf(normalizeName(contact), learned_, learnedFiles_);
@@ -92,8 +110,12 @@ LearnedChoice Bot::chooseLearned(const std::string& contact, const std::string& 
     if (pairs->empty()) {
         return choice;
     }
-    const std::vector<std::uint32_t>& found = selectCandidates(
-        *words, *tfidf, *pairs, message, replyOptions_.selection, choice.tfidfFellBack);
+    CandidateScore score;
+    const std::vector<std::uint32_t>& found =
+        selectCandidates(*words, *tfidf, grams, CandidatePool{learned_, *pairs, positions}, message,
+                         replyOptions_.selection, score);
+    choice.tfidfFellBack = score.fellBack;
+    choice.bestScore = score.best;
     if (found.empty()) {
         choice.outcome = LearnedChoice::Outcome::NoCandidate;
         return choice;
@@ -103,8 +125,13 @@ LearnedChoice Bot::chooseLearned(const std::string& contact, const std::string& 
     }
     choice.chosen = choice.candidates[shuffledFront(choice.candidates.size())];
     choice.sharedWords = sharedTermCount(message, learned_[choice.chosen].message);
-    choice.outcome = choice.sharedWords < replyOptions_.minSharedWords
-                         ? LearnedChoice::Outcome::TooFewSharedWords
-                         : LearnedChoice::Outcome::Reply;
+    const bool scored = replyOptions_.selection != ReplyOptions::kWordsAndLength;
+    if (choice.sharedWords < replyOptions_.minSharedWords) {
+        choice.outcome = LearnedChoice::Outcome::TooFewSharedWords;
+    } else if (scored && !reachesMinScore(choice.bestScore, replyOptions_.minScore)) {
+        choice.outcome = LearnedChoice::Outcome::BelowMinScore;
+    } else {
+        choice.outcome = LearnedChoice::Outcome::Reply;
+    }
     return choice;
 }

@@ -14,6 +14,7 @@ struct NumberKey {
 
 constexpr const char* kSelection = "Selection";
 constexpr const char* kMinSharedWords = "Min Shared Words";
+constexpr const char* kMinScore = "Min Score";
 constexpr const char* kLearnAcross = "Learn Across Contacts";
 constexpr const char* kIgnoreContacts = "Ignore Contacts";
 constexpr const char* kMaxReplies = "Max Replies Per Contact";
@@ -73,8 +74,9 @@ void readNumber(const ValueReader& read, const char* key, std::uint32_t largest,
 ReplyOptions readReplyOptions(const ValueReader& read) {
     ReplyOptions options;
     std::vector<std::string>& warnings = options.warnings;
-    readNumber(read, kSelection, ReplyOptions::kTfidf, options.selection, warnings);
+    readNumber(read, kSelection, ReplyOptions::kGrams, options.selection, warnings);
     readNumber(read, kMinSharedWords, kMostSharedWords, options.minSharedWords, warnings);
+    readNumber(read, kMinScore, ReplyOptions::kMostMinScore, options.minScore, warnings);
     std::uint32_t across = options.learnAcrossContacts ? 1 : 0;
     readNumber(read, kLearnAcross, 1, across, warnings);
     options.learnAcrossContacts = across == 1;
@@ -93,6 +95,9 @@ void writeReplyOptions(
     }
     if (options.minSharedWords != defaults.minSharedWords) {
         write(kMinSharedWords, std::to_string(options.minSharedWords));
+    }
+    if (options.minScore != defaults.minScore) {
+        write(kMinScore, std::to_string(options.minScore));
     }
     if (options.learnAcrossContacts != defaults.learnAcrossContacts) {
         write(kLearnAcross, options.learnAcrossContacts ? "1" : "0");
