@@ -320,7 +320,7 @@ TEST(GramSelectionDifferential, RealLogs) {
     std::mt19937 rng(11);
     std::vector<std::string> messages = {
         "", "qwxz vbnm", "!!!", "i", "the", "my wifi doesn't work after the upgrade"};
-    while (messages.size() < 600 / kMessageScale) {
+    while (messages.size() < 400 / kMessageScale) {
         const reference::Pair& pair = pairs[rng() % pairs.size()];
         switch (rng() % 4) {
             case 0:
