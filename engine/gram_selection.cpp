@@ -277,8 +277,11 @@ double GramIndex::pairBound(std::uint32_t pair, std::size_t list) const {
 // may win.
 bool GramIndex::meet(std::uint32_t pair, std::size_t list, double cutoff,
                      const std::vector<std::uint32_t>* allowed) {
+    // Later lists add less and the cutoff only rises: a pair that cannot
+    // reach it now never will.
     if (pairBound(pair, list) < cutoff) {
-        return false;  // not marked: later lists, adding less, pass it over too
+        marks_[pair] = PairMark{query_, kPassedOver};
+        return false;
     }
     std::uint32_t local = pair;
     if (allowed) {
