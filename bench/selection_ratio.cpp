@@ -1,9 +1,9 @@
 // parley_selection_bench: learned selection over 30,000 pairs made of the real
 // chat logs, the plain scan of every pair beside Bot::learnedReply, message by
-// message on real chat lines; the heap the database and its index take per
-// pair; and loading the logs plus the first reply (which builds the index)
-// beside reading the same files. Builds natively and for 32-bit Windows (run
-// there under Wine); it times with the wall clock and keeps each message's
+// message on real chat lines, and beside Selection=2 (3-grams); the heap the
+// database and its index take per pair, under each rule; and loading the logs
+// plus the first reply (which builds the index) beside reading the same files. Builds natively and
+// for 32-bit Windows (run there under Wine); it times with the wall clock and keeps each message's
 // fastest repetition, the one least disturbed by other programs.
 #include <algorithm>
 #include <chrono>
@@ -20,6 +20,7 @@
 #include "bench_data.h"
 #include "engine/bot.h"
 #include "engine/random.h"
+#include "support/reference_grams.h"
 #include "support/reference_responder.h"
 #include "support/test_data.h"
 
@@ -75,6 +76,7 @@ constexpr int kLoadRepetitions = 5;
 constexpr double kGoalMedian = 1000;
 constexpr double kGoalSlowestTenth = 300;
 constexpr double kGoalLoad = 2;
+constexpr double kGoalGramMedian = 50;
 constexpr std::uint32_t kCheckState = 12345;
 
 double now() {
@@ -152,7 +154,14 @@ Timing timeMessage(const std::vector<reference::Pair>& database, const Bot& bot,
     return timing;
 }
 
-void reportLines(const char* title, const std::vector<Timing>& timings) {
+// Goals of the median and the slowest tenth; a goal of 0 is not shown.
+struct Goals {
+    double median;
+    double slowestTenth;
+};
+
+void reportLines(const char* title, const std::vector<Timing>& timings,
+                 Goals goals = {kGoalMedian, kGoalSlowestTenth}) {
     std::vector<double> ratios, scans, indexes;
     for (const Timing& timing : timings) {
         ratios.push_back(timing.scan / timing.index);
@@ -162,11 +171,14 @@ void reportLines(const char* title, const std::vector<Timing>& timings) {
     const double middle = median(ratios);
     const double tenth = slowestTenth(ratios);
     std::cout << std::fixed << std::setprecision(0) << "  " << title << ", " << timings.size()
-              << " messages: median " << middle << " x (goal " << kGoalMedian << ": "
-              << (middle >= kGoalMedian ? "met" : "NOT met") << "), slowest tenth " << tenth
-              << " x (goal " << kGoalSlowestTenth << ": "
-              << (tenth >= kGoalSlowestTenth ? "met" : "NOT met") << "), slowest "
-              << *std::min_element(ratios.begin(), ratios.end()) << " x\n"
+              << " messages: median " << middle << " x (goal " << goals.median << ": "
+              << (middle >= goals.median ? "met" : "NOT met") << "), slowest tenth " << tenth
+              << " x";
+    if (goals.slowestTenth > 0) {
+        std::cout << " (goal " << goals.slowestTenth << ": "
+                  << (tenth >= goals.slowestTenth ? "met" : "NOT met") << ")";
+    }
+    std::cout << ", slowest " << *std::min_element(ratios.begin(), ratios.end()) << " x\n"
               << std::setprecision(2) << "    plain scan " << median(scans) * 1e3 << " ms, index "
               << median(indexes) * 1e6 << " us per message (medians); slowest "
               << *std::max_element(indexes.begin(), indexes.end()) * 1e6 << " us\n";
@@ -182,9 +194,17 @@ void reportOdd(const std::vector<Timing>& timings) {
     std::cout << "\n";
 }
 
-void selection(std::size_t linesPerSource) {
-    const std::vector<reference::Pair> database = bench::fullDatabase(kDatabaseSize);
-    const std::vector<bench::Message> mix = bench::realLineMix(linesPerSource);
+// Splits timings into the real chat lines and the odd messages.
+void splitTimings(const std::vector<Timing>& all, std::vector<Timing>& real,
+                  std::vector<Timing>& odd) {
+    for (const Timing& timing : all) {
+        const std::string& kind = timing.message->kind;
+        (kind == "stored" || kind == "reworded" ? real : odd).push_back(timing);
+    }
+}
+
+std::vector<Timing> selection(const std::vector<reference::Pair>& database,
+                              const std::vector<bench::Message>& mix) {
     const std::size_t before = heldBytes;
     auto* bot = new Bot;
     for (const reference::Pair& pair : database) {
@@ -193,13 +213,13 @@ void selection(std::size_t linesPerSource) {
     bot->learnedReply("");  // builds the index
     const double perPair = static_cast<double>(heldBytes - before) / database.size();
 
-    std::vector<Timing> real, odd;
+    std::vector<Timing> all, real, odd;
     std::size_t same = 0;
     for (const bench::Message& message : mix) {
-        const Timing timing = timeMessage(database, *bot, message);
-        same += timing.same;
-        (message.kind == "stored" || message.kind == "reworded" ? real : odd).push_back(timing);
+        all.push_back(timeMessage(database, *bot, message));
+        same += all.back().same;
     }
+    splitTimings(all, real, odd);
     std::map<std::string, std::vector<Timing>> byKind;
     for (const Timing& timing : real) {
         byKind[timing.message->kind].push_back(timing);
@@ -215,6 +235,59 @@ void selection(std::size_t linesPerSource) {
     reportOdd(odd);
     std::cout << std::setprecision(0) << "  heap per learned pair with its index: " << perPair
               << " bytes (texts, pairs and index, as allocated)\n";
+    delete bot;
+    return all;
+}
+
+ReplyOptions gramOptions() {
+    ReplyOptions options;
+    options.selection = ReplyOptions::kGrams;
+    return options;
+}
+
+// Selection=2 on the same database and messages, timed against the plain scan
+// of the default rule already timed for each message; every choice (reply and
+// generator state) is checked against the plain scan of the 3-gram rule.
+void gramSelection(const std::vector<reference::Pair>& database,
+                   const std::vector<Timing>& defaultTimings) {
+    const std::size_t before = heldBytes;
+    auto* bot = new Bot;
+    for (const reference::Pair& pair : database) {
+        bot->addLearned(pair.message, pair.response);
+    }
+    bot->setReplyOptions(gramOptions());
+    bot->chooseLearned("friend", "hello there");  // builds the 3-gram index
+    const double perPair = static_cast<double>(heldBytes - before) / database.size();
+    bot->chooseLearned("friend", "");  // nothing shared: builds the default rule's index too
+    const double withDefault = static_cast<double>(heldBytes - before) / database.size();
+
+    const reference::GramScan plain(database);
+    std::vector<Timing> all, real, odd;
+    std::size_t same = 0;
+    for (const Timing& scanned : defaultTimings) {
+        const std::string& text = scanned.message->text;
+        reference::Generator generator{kCheckState};
+        setRandomState(kCheckState);
+        const LearnedChoice choice = bot->chooseLearned("friend", text);
+        const long expected = reference::gramChoice(database, plain, text, generator);
+        same += (choice.candidates.empty() ? -1L : static_cast<long>(choice.chosen)) == expected &&
+                randomState() == generator.state;
+        Timing timing = scanned;
+        timing.index = fastestPerCall([&] { bot->chooseLearned("friend", text); }, kIndexBatches,
+                                      kIndexBatchSeconds);
+        all.push_back(timing);
+    }
+    splitTimings(all, real, odd);
+    std::cout << "Selection=2 (3-grams of messages and responses) over the same pairs and "
+              << all.size() << " messages (" << same
+              << " with the same choice and generator state as its plain scan); ratio = plain "
+                 "scan of the default rule / Selection=2 time, per message:\n";
+    reportLines("real chat lines", real, {kGoalGramMedian, 0});
+    reportOdd(odd);
+    std::cout << std::setprecision(0)
+              << "  heap per learned pair with both 3-gram indexes: " << perPair
+              << " bytes (texts, pairs and indexes, as allocated); " << withDefault
+              << " with the default rule's index too (built when nothing is shared)\n";
     delete bot;
 }
 
@@ -233,7 +306,7 @@ std::string logFolders(const std::vector<bench::LogFile>& files) {
 
 void load() {
     const std::vector<bench::LogFile>& files = bench::logFiles();
-    double reading = 1e9, loading = 1e9;
+    double reading = 1e9, loading = 1e9, gramLoading = 1e9;
     std::size_t pairs = 0;
     std::vector<char> block(1 << 16);
     for (int i = 0; i < kLoadRepetitions; ++i) {
@@ -248,13 +321,22 @@ void load() {
         bot.learnedReply("hello there");
         loading = std::min(loading, (now() - start));
         pairs = bot.learnedCount();
+        Bot grams;
+        grams.setLogFolders(logFolders(files));
+        grams.setReplyOptions(gramOptions());
+        start = now();
+        grams.loadLogs();
+        grams.chooseLearned("friend", "hello there");
+        gramLoading = std::min(gramLoading, (now() - start));
     }
     const double ratio = loading / reading;
     std::cout << std::fixed << std::setprecision(2) << "Load of the real logs (" << files.size()
               << " files, " << pairs << " pairs): loadLogs and the first reply " << loading * 1e3
               << " ms, reading the files " << reading * 1e3 << " ms: " << ratio
               << " x (goal at most " << kGoalLoad
-              << " x: " << (ratio <= kGoalLoad ? "met" : "NOT met") << ")\n";
+              << " x: " << (ratio <= kGoalLoad ? "met" : "NOT met") << ")\n"
+              << "  Selection=2: loadLogs and the first reply (which builds the 3-gram index) "
+              << gramLoading * 1e3 << " ms: " << gramLoading / reading << " x\n";
 }
 
 }  // namespace
@@ -262,7 +344,12 @@ void load() {
 int main(int argc, char** argv) {
     const long lines = argc > 1 ? std::atol(argv[1]) : 0;
     std::cout << "Logs from " << testDataDir() << std::endl;
-    selection(lines > 0 ? static_cast<std::size_t>(lines) : kLinesPerSource);
+    const std::vector<reference::Pair> database = bench::fullDatabase(kDatabaseSize);
+    const std::vector<bench::Message> mix =
+        bench::realLineMix(lines > 0 ? static_cast<std::size_t>(lines) : kLinesPerSource);
+    const std::vector<Timing> timings = selection(database, mix);
+    std::cout << std::flush;
+    gramSelection(database, timings);
     std::cout << std::flush;
     load();
     return 0;

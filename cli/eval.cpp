@@ -288,32 +288,44 @@ bool evaluate(const Bot& bot, EvalReport& report,
     for (std::size_t held = 0; held < files.size(); ++held) {
         // The training part: every other file, or only the held-out contact's
         // other files when contacts are answered from their own logs alone.
+        // The 3-gram rule weighs its grams over every other file even then.
         std::vector<LearnedPair> pairs;
         std::vector<std::uint32_t> positions;
+        std::vector<LearnedPair> others;
+        std::vector<std::uint32_t> ownInOthers;
         std::fill(training.begin(), training.end(), 0);
         for (std::size_t f = 0; f < files.size(); ++f) {
-            if (f == held ||
-                (!options.learnAcrossContacts && files[f].contact != files[held].contact)) {
+            if (f == held) {
                 continue;
             }
+            const bool own = options.learnAcrossContacts || files[f].contact == files[held].contact;
             for (std::size_t at = files[f].firstPair; at < files[f].endPair; ++at) {
-                pairs.push_back(all[at]);
-                positions.push_back(static_cast<std::uint32_t>(at));
-                training[at] = 1;
+                if (own) {
+                    ownInOthers.push_back(static_cast<std::uint32_t>(others.size()));
+                    pairs.push_back(all[at]);
+                    positions.push_back(static_cast<std::uint32_t>(at));
+                    training[at] = 1;
+                }
+                others.push_back(all[at]);
             }
         }
+        const CandidatePool pool{options.learnAcrossContacts ? pairs : others, pairs,
+                                 options.learnAcrossContacts ? nullptr : &ownInOthers};
         LearnedIndex words;
         TfidfIndex tfidf;
+        GramIndex grams;
         for (std::size_t at = files[held].firstPair; at < files[held].endPair; ++at) {
             const Bag& answer = responses[at];
             const std::string message = cleaned(all[at].message);
             Sums pairBot;
             std::vector<Sums> pairFloors(kFloorsShown);
             if (!pairs.empty()) {
-                bool fellBack = false;
+                CandidateScore score;
                 const std::vector<std::uint32_t>& candidates =
-                    selectCandidates(words, tfidf, pairs, message, options.selection, fellBack);
+                    selectCandidates(words, tfidf, grams, pool, message, options.selection, score);
                 const double share = candidates.empty() ? 0.0 : 1.0 / candidates.size();
+                const bool scoreReached = options.selection == ReplyOptions::kWordsAndLength ||
+                                          reachesMinScore(score.best, options.minScore);
                 for (std::uint32_t local : candidates) {
                     const std::uint32_t chosen = positions[local];
                     const Scores scores = scoreBags(responses[chosen], answer, vocabulary);
@@ -323,7 +335,7 @@ bool evaluate(const Bot& bot, EvalReport& report,
                         sums.word += share * scores.word;
                         sums.keyword += share * scores.keyword;
                     };
-                    if (shared >= options.minSharedWords) {
+                    if (shared >= options.minSharedWords && scoreReached) {
                         add(pairBot);
                     }
                     for (std::uint32_t floor = 0; floor < kFloorsShown; ++floor) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,14 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
     return learned;
 }
 
+// A score of rules 1 and 2 (a cosine, 0 to 1) in hundredths, as Min Score
+// counts them.
+std::string scoreText(double score) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", score * 100.0);
+    return text;
+}
+
 // Why nothing is sent, naming the setting that decided.
 std::string whyNoReply(const Bot& bot, const Decision& decision) {
     const ReplyOptions& settings = bot.replyOptions();
@@ -111,7 +120,8 @@ std::string whyNoReply(const Bot& bot, const Decision& decision) {
             return "no reply: shares " + plural(decision.learned.sharedWords, "word", "words") +
                    ", Min Shared Words=" + std::to_string(settings.minSharedWords);
         case NoReply::BelowMinScore:
-            return "no reply: the best score is under Min Score";
+            return "no reply: the best score " + scoreText(decision.learned.bestScore) +
+                   " is under Min Score=" + std::to_string(settings.minScore);
         case NoReply::NothingSendable:
             return "no line of the reply fits the host's " + std::to_string(kLongestSentReply) +
                    "-byte limit";
@@ -127,7 +137,8 @@ Explanation explain(Bot& bot, const CompanionOptions& options) {
     const Decision& decision = explanation.decision;
     const ReplyOptions& settings = bot.replyOptions();
     explanation.optedIn = settings.selection != ReplyOptions::kWordsAndLength ||
-                          settings.minSharedWords > 0 || !settings.learnAcrossContacts;
+                          settings.minSharedWords > 0 || settings.minScore > 0 ||
+                          !settings.learnAcrossContacts;
     if (decision.learnedConsulted) {
         explanation.learned = explainLearned(bot, decision.message);
     }
@@ -221,7 +232,14 @@ void printLearned(const Bot& bot, const Explanation& explanation, std::ostream& 
 }
 
 const char* ruleName(std::uint32_t selection) {
-    return selection == ReplyOptions::kTfidf ? "TF-IDF cosine" : "whole words and length";
+    switch (selection) {
+        case ReplyOptions::kTfidf:
+            return "TF-IDF cosine";
+        case ReplyOptions::kGrams:
+            return "3-grams of messages and responses";
+        default:
+            return "whole words and length";
+    }
 }
 
 // Shown only when a reply setting is on: the list above is the original
@@ -231,10 +249,18 @@ void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& o
     const LearnedChoice& choice = explanation.decision.learned;
     out << "Reply settings: Selection=" << settings.selection << " ("
         << ruleName(settings.selection) << "), Min Shared Words=" << settings.minSharedWords
+        << ", Min Score=" << settings.minScore
         << ", Learn Across Contacts=" << (settings.learnAcrossContacts ? 1 : 0) << "\n";
     out << "  pairs considered: " << choice.pairsConsidered << "\n";
+    if (settings.selection != ReplyOptions::kWordsAndLength && !choice.candidates.empty() &&
+        !choice.tfidfFellBack) {
+        out << "  best score: " << scoreText(choice.bestScore) << " of 100\n";
+    }
     if (choice.tfidfFellBack) {
-        out << "  no stored message shares a word: the whole-words rule decided\n";
+        out << (settings.selection == ReplyOptions::kGrams
+                    ? "  no stored message or response shares a 3-gram"
+                    : "  no stored message shares a word")
+            << ": the whole-words rule decided\n";
     }
     if (choice.candidates.empty()) {
         return;
@@ -355,6 +381,7 @@ void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out
         object["settings_choice"] = {{"pair", choice.chosen},
                                      {"candidates", choice.candidates.size()},
                                      {"shared_words", choice.sharedWords},
+                                     {"score", choice.bestScore},
                                      {"source", jsonText(bot.learnedSource(choice.chosen))}};
     }
     object["replies"] = jsonList(decision.texts());

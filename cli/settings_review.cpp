@@ -310,6 +310,19 @@ void folderFindings(const SettingsFile& file, const std::string& currentFolder,
     }
 }
 
+// Min Score needs a rule that scores from 0 to 1; the values are read as the
+// plug-in reads them.
+void minScoreFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
+    Bot bot;
+    loadSettingsFile(bot, file.path());
+    const ReplyOptions& options = bot.replyOptions();
+    if (options.minScore > 0 && options.selection == ReplyOptions::kWordsAndLength) {
+        findings.push_back({"Min Score", std::to_string(options.minScore) +
+                                             " is ignored under Selection=0, whose scores are "
+                                             "not 0 to 100: Min Shared Words serves there"});
+    }
+}
+
 void delayFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
     const std::string value = file.value(kMainSection, names::kDelay);
     // The Delay the plug-in uses: the file's default for a missing key, the
@@ -403,6 +416,7 @@ std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
     blankFindings(file, findings);
     folderFindings(file, currentFolder, findings);
     delayFindings(file, findings);
+    minScoreFindings(file, findings);
     return findings;
 }
 

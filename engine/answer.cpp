@@ -23,6 +23,8 @@ NoReply whyNoLearnedReply(const LearnedChoice& choice, bool ownPairsOnly) {
             return NoReply::NoCandidate;
         case LearnedChoice::Outcome::TooFewSharedWords:
             return NoReply::TooFewSharedWords;
+        case LearnedChoice::Outcome::BelowMinScore:
+            return NoReply::BelowMinScore;
     }
     return NoReply::NoCandidate;
 }

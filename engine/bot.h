@@ -3,14 +3,13 @@
 // companion and the tests make their own.
 //
 // Its operations are defined by subsystem:
-//   engine/bot.cpp          members, accessors, the learned database
+//   engine/bot.cpp          members, accessors, the learned database and its
+//                           choice: learnedReply, chooseLearned, learnedSource
 //   engine/ingestion.cpp    loadLogs, ingestLogFile
-//   engine/selection.cpp    learnedReply
 //   engine/set_responses.cpp storeSetResponse, removeSetResponse, setResponseFor,
 //                           matchSetResponse
 //   engine/answer.cpp       answer, decide (the one road of an incoming message)
 //   engine/composition.cpp  respond
-//   engine/learned_choice.cpp chooseLearned, learnedSource
 //   engine/status_text.cpp  statusText
 // The settings file is read into a Bot and written from it by the functions of
 // settings/settings_file.h, through the accessors below.

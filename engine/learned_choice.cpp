@@ -1,29 +1,45 @@
 // The opt-in choice of a learned pair (see engine/learned_choice.h).
 #include "engine/learned_choice.h"
 
-#include "engine/bot.h"
 #include "engine/reply_options.h"
 #include "engine/selection.h"
 #include "engine/terms.h"
 #include "engine/text.h"
 
 const std::vector<std::uint32_t>& selectCandidates(LearnedIndex& words, TfidfIndex& tfidf,
-                                                   const std::vector<LearnedPair>& pairs,
+                                                   GramIndex& grams, const CandidatePool& pool,
                                                    std::string_view message,
-                                                   std::uint32_t selection, bool& fellBack) {
-    fellBack = false;
+                                                   std::uint32_t selection, CandidateScore& score) {
+    score = CandidateScore{};
     if (selection == ReplyOptions::kTfidf) {
-        tfidf.update(pairs);
+        tfidf.update(pool.pairs);
         double best = 0.0;
         const std::vector<std::uint32_t>& found = tfidf.bestPairs(message, best);
         if (!found.empty()) {
+            // The index leaves out the message's own length, the same for
+            // every pair; the score is the whole cosine.
+            score.best = best / tfidf.messageLength(message);
             return found;
         }
-        fellBack = true;
+        score.fellBack = true;
     }
-    words.update(pairs);
+    if (selection == ReplyOptions::kGrams) {
+        grams.update(pool.database);
+        double best = 0.0;
+        const std::vector<std::uint32_t>& found = grams.bestPairs(message, best, pool.positions);
+        if (!found.empty()) {
+            score.best = best;
+            return found;
+        }
+        score.fellBack = true;
+    }
+    words.update(pool.pairs);
     std::int64_t best = 0;
     return words.bestPairs(message, best);
+}
+
+bool reachesMinScore(double best, std::uint32_t minScore) {
+    return best >= minScore / 100.0 * (1.0 - kGramTieTolerance);
 }
 
 void LearnedSelection::clear() {
@@ -57,54 +73,4 @@ LearnedSelection::ContactPairs& LearnedSelection::pairsOf(const std::string& con
         return none_;
     }
     return byContact_.emplace(contact, std::move(found)).first->second;
-}
-
-const std::string& Bot::learnedSource(std::size_t pair) const {
-    static const std::string kNoFile;
-    for (const LearnedFile& file : learnedFiles_) {
-        if (pair >= file.firstPair && pair < file.endPair) {
-            return file.contact;
-        }
-    }
-    return kNoFile;
-}
-
-void Bot::recordLearnedFile(const std::string& contact, std::size_t firstPair) {
-    learnedFiles_.push_back(LearnedFile{normalizeName(contact), firstPair, learned_.size()});
-}
-
-// Without any opt-in setting this draws and chooses exactly as learnedReply.
-LearnedChoice Bot::chooseLearned(const std::string& contact, const std::string& message) const {
-    LearnedChoice choice;
-    const std::vector<LearnedPair>* pairs = &learned_;
-    const std::vector<std::uint32_t>* positions = nullptr;
-    LearnedIndex* words = &learnedIndex_;
-    TfidfIndex* tfidf = &learnedSelection_.allTfidf();
-    if (!replyOptions_.learnAcrossContacts) {
-        LearnedSelection::ContactPairs& own =
-            learnedSelection_.pairsOf(normalizeName(contact), learned_, learnedFiles_);
-        pairs = &own.pairs;
-        positions = &own.positions;
-        words = &own.words;
-        tfidf = &own.tfidf;
-    }
-    choice.pairsConsidered = pairs->size();
-    if (pairs->empty()) {
-        return choice;
-    }
-    const std::vector<std::uint32_t>& found = selectCandidates(
-        *words, *tfidf, *pairs, message, replyOptions_.selection, choice.tfidfFellBack);
-    if (found.empty()) {
-        choice.outcome = LearnedChoice::Outcome::NoCandidate;
-        return choice;
-    }
-    for (std::uint32_t at : found) {
-        choice.candidates.push_back(positions ? (*positions)[at] : at);
-    }
-    choice.chosen = choice.candidates[shuffledFront(choice.candidates.size())];
-    choice.sharedWords = sharedTermCount(message, learned_[choice.chosen].message);
-    choice.outcome = choice.sharedWords < replyOptions_.minSharedWords
-                         ? LearnedChoice::Outcome::TooFewSharedWords
-                         : LearnedChoice::Outcome::Reply;
-    return choice;
 }

@@ -1,7 +1,8 @@
 // How the opt-in reply settings choose a learned pair: the rule (whole words
-// and length, or TF-IDF), the pairs a contact may be answered from, and the
-// floor of shared words. Used by the composition, by `parley explain` and by
-// `parley eval`, so that all three decide alike.
+// and length, TF-IDF, or character 3-grams), the pairs a contact may be
+// answered from, and the floors of shared words and of the score. Used by the
+// composition, by `parley explain` and by `parley eval`, so that all three
+// decide alike.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/gram_selection.h"
 #include "engine/learned_index.h"
 #include "engine/learned_pair.h"
 #include "engine/tfidf_selection.h"
@@ -27,32 +29,53 @@ struct LearnedFile {
 // What chooseLearned decided for one message.
 struct LearnedChoice {
     enum class Outcome {
-        Reply,             // `chosen` answers
-        NoPairs,           // nothing to choose from (for this contact)
-        NoCandidate,       // no pair scores 0 or more under the words-and-length rule
-        TooFewSharedWords  // the chosen pair shares fewer words than the floor
+        Reply,              // `chosen` answers
+        NoPairs,            // nothing to choose from (for this contact)
+        NoCandidate,        // no pair scores 0 or more under the words-and-length rule
+        TooFewSharedWords,  // the chosen pair shares fewer words than the floor
+        BelowMinScore       // (checked after the words) the best score is under Min Score
     };
     Outcome outcome = Outcome::NoPairs;
     std::size_t pairsConsidered = 0;
     std::vector<std::uint32_t> candidates;  // database positions tied at the best, stored order
     std::uint32_t chosen = 0;               // meaningful when candidates is not empty
     std::size_t sharedWords = 0;            // of the chosen pair's message and the message
-    bool tfidfFellBack = false;             // TF-IDF found no shared word: rule 0 decided
+    bool tfidfFellBack = false;             // rule 1 or 2 found nothing shared: rule 0 decided
+    double bestScore = 0;                   // rules 1 and 2: the candidates' cosine, 0 to 1
 };
 
-// The pairs tied at the best score for `message` among `pairs` under
-// `selection` (ReplyOptions), positions into `pairs` in stored order. Each
-// index is brought up to date with `pairs` first; only the one(s) the rule
-// needs are touched. `fellBack` tells whether TF-IDF found no shared word and
-// the words-and-length rule decided. The list lives in one of the indexes
-// until its next query.
-const std::vector<std::uint32_t>& selectCandidates(LearnedIndex& words, TfidfIndex& tfidf,
-                                                   const std::vector<LearnedPair>& pairs,
-                                                   std::string_view message,
-                                                   std::uint32_t selection, bool& fellBack);
+// The pairs a message may be answered from: `pairs`, the pairs of `database`
+// at `positions` (ascending; null when `pairs` is `database` itself).
+struct CandidatePool {
+    const std::vector<LearnedPair>& database;
+    const std::vector<LearnedPair>& pairs;
+    const std::vector<std::uint32_t>* positions;
+};
 
-// Indexes derived from the database for the opt-in rules: TF-IDF over every
-// pair, and per contact the pairs of that contact's own log files with their
+// What selectCandidates found beside the tied pairs.
+struct CandidateScore {
+    bool fellBack = false;  // rule 1 or 2 found nothing shared: rule 0 decided
+    double best = 0;        // rules 1 and 2: the cosine of the tie; 0 when rule 0 decided
+};
+
+// The pairs tied at the best score for `message` among `pool.pairs` under
+// `selection` (ReplyOptions), positions into `pool.pairs` in stored order.
+// TF-IDF and the words-and-length rule weigh `pool.pairs` alone; the 3-gram
+// rule weighs the whole `pool.database` (`grams` indexes it) and keeps the
+// pairs of the pool. Each index is brought up to date first; only the one(s)
+// the rule needs are touched. The list lives in one of the indexes until its
+// next query.
+const std::vector<std::uint32_t>& selectCandidates(LearnedIndex& words, TfidfIndex& tfidf,
+                                                   GramIndex& grams, const CandidatePool& pool,
+                                                   std::string_view message,
+                                                   std::uint32_t selection, CandidateScore& score);
+
+// Whether a best score reaches Min Score (hundredths); scores a rounding away
+// (a relative kGramTieTolerance) below it count as reaching it.
+bool reachesMinScore(double best, std::uint32_t minScore);
+
+// Indexes derived from the database for the opt-in rules: TF-IDF and 3-grams
+// over every pair, and per contact the pairs of that contact's own log files with their
 // own indexes, built on a contact's first message. Owned by the Bot, emptied
 // with the database.
 class LearnedSelection {
@@ -66,6 +89,7 @@ class LearnedSelection {
 
     void clear();
     TfidfIndex& allTfidf() { return allTfidf_; }
+    GramIndex& allGrams() { return allGrams_; }
     // The pairs learned from files named after `contact` (normalised). A
     // contact with none gets an empty entry that is not kept.
     ContactPairs& pairsOf(const std::string& contact, const std::vector<LearnedPair>& all,
@@ -73,6 +97,7 @@ class LearnedSelection {
 
   private:
     TfidfIndex allTfidf_;
+    GramIndex allGrams_;
     std::map<std::string, ContactPairs> byContact_;
     std::size_t builtFor_ = 0;  // database size the contact entries were built from
     ContactPairs none_;

@@ -10,14 +10,21 @@
 
 struct ReplyOptions {
     // Which rule picks a learned pair: 0 whole-word matches and length, 1 the
-    // TF-IDF cosine (falling back to rule 0 when no word is shared).
+    // TF-IDF cosine, 2 character 3-grams of the stored messages and responses
+    // (1 and 2 fall back to rule 0 when nothing is shared).
     static constexpr std::uint32_t kWordsAndLength = 0;
     static constexpr std::uint32_t kTfidf = 1;
+    static constexpr std::uint32_t kGrams = 2;
     std::uint32_t selection = kWordsAndLength;
 
     // A learned reply is sent only when the chosen pair's message shares at
     // least this many distinct words (engine/terms.h) with the message.
     std::uint32_t minSharedWords = 0;
+
+    // Under rules 1 and 2: a learned reply is sent only when the best score
+    // (a cosine, 0 to 1) is at least this many hundredths. Rule 0 ignores it.
+    static constexpr std::uint32_t kMostMinScore = 100;
+    std::uint32_t minScore = 0;
 
     // When false, a contact is answered only from the pairs learned from the
     // log file named after that contact.

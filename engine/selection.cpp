@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/bot.h"
 #include "engine/random.h"
 #include "engine/selection.h"
 #include "engine/text.h"
@@ -62,20 +61,4 @@ std::int32_t countMatchedWords(const std::string& text, const std::string& phras
         }
     });
     return matched;
-}
-
-// Every pair is scored as 10 x matched words - |length difference|, and one of
-// the pairs sharing the best score (0 or more) is chosen by the shuffle. The
-// index finds those pairs without splitting and searching every stored message.
-std::string Bot::learnedReply(const std::string& message) const {
-    if (learned_.empty()) {
-        return std::string();
-    }
-    learnedIndex_.update(learned_);
-    std::int64_t best = 0;
-    const std::vector<std::uint32_t>& candidates = learnedIndex_.bestPairs(message, best);
-    if (candidates.empty()) {
-        return std::string();
-    }
-    return std::string(learned_[candidates[shuffledFront(candidates.size())]].response);
 }

@@ -51,6 +51,16 @@ double TfidfIndex::idf(const std::string& word) const {
     return it == ids_.end() ? 0.0 : idfOf(pairsOfWord_[it->second].size());
 }
 
+double TfidfIndex::messageLength(std::string_view message) const {
+    double sum = 0.0;
+    for (const std::string& word : distinctTermsOf(message)) {
+        const auto it = ids_.find(word);
+        const double idf = idfOf(it == ids_.end() ? 0 : pairsOfWord_[it->second].size());
+        sum += idf * idf;
+    }
+    return std::sqrt(sum);
+}
+
 // Every weight depends on the number of pairs, so the lengths are computed
 // again, once, after the index grew.
 void TfidfIndex::refreshNorms() {

@@ -42,6 +42,11 @@ class TfidfIndex {
     // 0 for a word no stored message holds.
     double idf(const std::string& word) const;
 
+    // The vector length of `message`: sqrt(sum of idf^2 over its distinct
+    // words), a word no stored message holds weighing as df 0. A best score
+    // divided by it is the cosine, 0 to 1. 0 for a message without words.
+    double messageLength(std::string_view message) const;
+
   private:
     void addPair(std::string_view message);
     void refreshNorms();

@@ -70,7 +70,7 @@ const std::vector<SettingKey> kKeys = {
     {kMain, setting_names::kFolder, SettingKind::List, "0", 0, SettingWrite::Always,
      textAccess([](const Bot& b) { return b.logFolders(); },
                 [](Bot& b, const std::string& v) { b.setLogFolders(v); })},
-    {kMain, "Selection", SettingKind::Whole, "0", ReplyOptions::kTfidf, SettingWrite::WhenChanged,
+    {kMain, "Selection", SettingKind::Whole, "0", ReplyOptions::kGrams, SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().selection; },
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.selection = whole(v); });
@@ -80,6 +80,12 @@ const std::vector<SettingKey> kKeys = {
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().minSharedWords; },
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.minSharedWords = whole(v); });
+                  })},
+    {kMain, "Min Score", SettingKind::Whole, "0", ReplyOptions::kMostMinScore,
+     SettingWrite::WhenChanged,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().minScore; },
+                  [](Bot& b, std::int64_t v) {
+                      changeOptions(b, [&](ReplyOptions& o) { o.minScore = whole(v); });
                   })},
     {kMain, "Learn Across Contacts", SettingKind::Whole, "1", 1, SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().learnAcrossContacts; },

@@ -93,11 +93,13 @@ TEST(ReplySettingsWarnings, BadValuesAreNamedOnStandardError) {
         const char* named;  // in the warning; nullptr: no warning
     };
     const std::vector<Case> cases = {
-        {"Selection=2", "Selection=2"},
+        {"Selection=3", "Selection=3"},
+        {"Min Score=101", "Min Score=101"},
         {"Min Shared Words=lots", "Min Shared Words=lots"},
         {"Learn Across Contacts=\x01\xFF", "Learn Across Contacts=??"},
         {"Reply Window=-3", "Reply Window=-3"},
         {"Selection=1", nullptr},
+        {"Selection=2", nullptr},
     };
     for (const Case& test : cases) {
         TempFolder folder;

@@ -28,6 +28,7 @@ const char kFileName[] = "tarvolenvoq.ini";
 std::string describe(const ReplyOptions& o) {
     return "Selection=" + std::to_string(o.selection) +
            " Min Shared Words=" + std::to_string(o.minSharedWords) +
+           " Min Score=" + std::to_string(o.minScore) +
            " Learn Across Contacts=" + std::to_string(o.learnAcrossContacts) +
            " Ignore Contacts=" + o.ignoreContacts +
            " Max Replies Per Contact=" + std::to_string(o.maxRepliesPerContact) +
@@ -58,12 +59,19 @@ TEST(ReplyOptionsFile, ReadsEachKeyAndTurnsBadValuesIntoDefaults) {
         {"", describe(defaults), false},
         {"Selection=1\r\n", with([](ReplyOptions& o) { o.selection = 1; }), false},
         {"Selection=0\r\n", describe(defaults), false},
-        {"Selection=2\r\n", describe(defaults), true},
+        {"Selection=2\r\n", with([](ReplyOptions& o) { o.selection = 2; }), false},
+        {"Selection=3\r\n", describe(defaults), true},
         {"Selection=-1\r\n", describe(defaults), true},
         {"Selection=tfidf\r\n", describe(defaults), true},
         {"Selection=1x\r\n", describe(defaults), true},
         {"Min Shared Words=2\r\n", with([](ReplyOptions& o) { o.minSharedWords = 2; }), false},
         {"Min Shared Words=99999999999999999999\r\n", describe(defaults), true},
+        {"Min Score=35\r\n", with([](ReplyOptions& o) { o.minScore = 35; }), false},
+        {"Min Score=100\r\n", with([](ReplyOptions& o) { o.minScore = 100; }), false},
+        {"Min Score=101\r\n", describe(defaults), true},
+        {"Min Score=-5\r\n", describe(defaults), true},
+        {"Min Score=0.5\r\n", describe(defaults), true},
+        {"Min Score=high\r\n", describe(defaults), true},
         {"Learn Across Contacts=0\r\n",
          with([](ReplyOptions& o) { o.learnAcrossContacts = false; }), false},
         {"Learn Across Contacts=1\r\n", describe(defaults), false},
@@ -91,14 +99,15 @@ TEST(ReplyOptionsFile, DefaultsAddNoKeyAndOthersFollowTheExistingKeysInOrder) {
     const std::string path = folder.path() + "/" + kFileName;
     std::string saved;
     ASSERT_TRUE(platform::readFile(path, saved));
-    for (const char* key : {"Selection", "Min Shared Words", "Learn Across Contacts",
+    for (const char* key : {"Selection", "Min Shared Words", "Min Score", "Learn Across Contacts",
                             "Ignore Contacts", "Max Replies Per Contact", "Reply Window"}) {
         EXPECT_EQ(saved.find(key), std::string::npos) << key << " in\n" << saved;
     }
 
     ReplyOptions options;
-    options.selection = 1;
+    options.selection = 2;
     options.minSharedWords = 2;
+    options.minScore = 40;
     options.learnAcrossContacts = false;
     options.ignoreContacts = "bob;ann";
     options.maxRepliesPerContact = 3;
@@ -109,8 +118,8 @@ TEST(ReplyOptionsFile, DefaultsAddNoKeyAndOthersFollowTheExistingKeysInOrder) {
     std::size_t last = saved.find("Folder=");
     ASSERT_NE(last, std::string::npos) << saved;
     for (const char* line :
-         {"Selection=1", "Min Shared Words=2", "Learn Across Contacts=0", "Ignore Contacts=bob;ann",
-          "Max Replies Per Contact=3", "Reply Window=30"}) {
+         {"Selection=2", "Min Shared Words=2", "Min Score=40", "Learn Across Contacts=0",
+          "Ignore Contacts=bob;ann", "Max Replies Per Contact=3", "Reply Window=30"}) {
         const std::size_t at = saved.find(line);
         ASSERT_NE(at, std::string::npos) << line << " in\n" << saved;
         EXPECT_GT(at, last) << line << " out of order in\n" << saved;
@@ -193,7 +202,7 @@ std::set<std::string> responsesOf(const Bot& bot, const std::string& contact) {
 }
 
 TEST(LearnAcrossContacts, AContactIsAnsweredOnlyFromItsOwnLog) {
-    for (std::uint32_t selection : {0u, 1u}) {
+    for (std::uint32_t selection : {0u, 1u, 2u}) {
         ReplyOptions options;
         options.learnAcrossContacts = false;
         options.selection = selection;

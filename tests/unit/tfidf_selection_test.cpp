@@ -18,6 +18,7 @@
 
 #include "engine/bot.h"
 #include "engine/random.h"
+#include "engine/terms.h"
 #include "engine/tfidf_selection.h"
 #include "support/reference_responder.h"
 #include "support/test_data.h"
@@ -258,6 +259,61 @@ TEST(TfidfSelection, AgreesWithThePlainScanOnGeneratedDatabases) {
         }
         SCOPED_TRACE("round " + std::to_string(round));
         expectSameAsPlain(pairs, messages);
+    }
+}
+
+// Stored messages with the same words score the same and must tie, however
+// the words are ordered or repeated: a vector length summed in another order
+// may differ in its last bit, and comparing scores without the tolerance then
+// lets one of them win every time.
+TEST(TfidfSelection, TheSameWordsInAnotherOrderTie) {
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    struct Case {
+        const char* what;
+        std::vector<std::string> messages;  // stored, after the fillers
+        std::string message;
+        std::vector<std::size_t> tied;  // positions among `messages`
+    };
+    const std::vector<Case> cases = {
+        {"three words reversed", {"cat dog bird", "bird dog cat", "cat"}, "cat dog bird", {0, 1}},
+        {"a repeated word", {"wifi wifi driver", "driver wifi", "driver"}, "wifi driver", {0, 1}},
+        {"ten words of different weights in four orders",
+         {words, "kappa iota theta eta zeta epsilon delta gamma beta alpha",
+          "eta alpha iota gamma kappa beta theta delta zeta epsilon",
+          "delta kappa beta zeta alpha theta gamma epsilon iota eta", "alpha beta"},
+         words,
+         {0, 1, 2, 3}},
+    };
+    // Fillers give the words different document counts, so that their
+    // weights differ in many bits.
+    std::vector<reference::Pair> fillers;
+    const std::vector<std::string> split = termsOf(words);
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        for (std::size_t n = 0; n < i * i; ++n) {
+            fillers.push_back({split[i] + " filler" + std::to_string(n), "f\r\n"});
+        }
+    }
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<reference::Pair> pairs = fillers;
+        for (const std::string& message : test.messages) {
+            pairs.push_back({message, "r\r\n"});
+        }
+        std::vector<std::size_t> expected;
+        for (std::size_t at : test.tied) {
+            expected.push_back(fillers.size() + at);
+        }
+        EXPECT_EQ(plainTfidf(pairs, test.message), expected);
+        Bot bot;
+        for (const reference::Pair& pair : pairs) {
+            bot.addLearned(pair.message, pair.response);
+        }
+        ReplyOptions options;
+        options.selection = ReplyOptions::kTfidf;
+        bot.setReplyOptions(options);
+        const LearnedChoice choice = bot.chooseLearned("friend", test.message);
+        EXPECT_EQ(std::vector<std::size_t>(choice.candidates.begin(), choice.candidates.end()),
+                  expected);
     }
 }
 
