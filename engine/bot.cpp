@@ -4,6 +4,7 @@ void Bot::clearLearned() {
     // Swapping with an empty vector releases the storage as well.
     std::vector<LearnedPair>().swap(learned_);
     learnedText_.clear();
+    learnedTextBytes_ = 0;
     learnedIndex_.clear();
     learnedFiles_.clear();
     learnedSelection_.clear();
@@ -14,5 +15,6 @@ void Bot::addLearned(std::string_view message, std::string_view response) {
     learnedText_.append(message);
     learnedText_.append(response);
     const std::string_view both = learnedText_.close();
+    learnedTextBytes_ += both.size();
     learned_.push_back(LearnedPair{both.substr(0, message.size()), both.substr(message.size())});
 }
