@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
+#include "cli/log_review.h"
 #include "cli/settings_review.h"
 
 namespace {
@@ -20,9 +21,17 @@ int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
     for (const SettingsFinding& finding : findings) {
         out << findingLine(finding) << '\n';
     }
-    if (findings.empty()) {
+    Bot bot;
+    loadBotForLogReview(options, file, bot);
+    const std::vector<LogFinding> logFindings = reviewLogFiles(bot);
+    bool logProblem = false;
+    for (const LogFinding& finding : logFindings) {
+        out << logFindingLine(finding) << '\n';
+        logProblem |= finding.kind == LogFinding::Kind::Problem;
+    }
+    if (findings.empty() && logFindings.empty()) {
         out << file << ": no findings\n";
     }
     out.flush();
-    return findings.empty() ? 0 : kFindings;
+    return findings.empty() && !logProblem ? 0 : kFindings;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/bot_loader.h"
+#include "cli/log_review.h"
 #include "engine/bot.h"
 #include "engine/text.h"
 #include "engine/typing_delay.h"
@@ -94,6 +95,7 @@ int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
     printStat(out, "Lines read", stats.linesRead);
     printStat(out, "Lines skipped", stats.linesSkipped);
     printStat(out, "Pairs", bot.learnedCount());
+    printUnreadLogFiles(bot, out);
     out.flush();
     return 0;
 }
