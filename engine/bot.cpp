@@ -7,6 +7,10 @@ void Bot::clearLearned() {
     learnedTextBytes_ = 0;
     learnedIndex_.clear();
     learnedFiles_.clear();
+    // The records of the files read into it go with the database, and an
+    // empty database is not full.
+    std::vector<LogFileRecord>().swap(logFiles_);
+    ingestStats_.databaseFull = false;
     learnedSelection_.clear();
 }
 

@@ -125,6 +125,8 @@ class Bot {
     std::uint32_t maxLearned() const { return maxLearned_; }
     std::size_t maxLearnedText() const { return maxLearnedText_; }
     bool learnedHasRoom() const { return learnedCount() < maxLearned_; }
+    // Empties the database, with the records of the files read into it
+    // (logFileRecords) and the full mark of ingestStats.
     void clearLearned();
     // Appends one pair, copying both texts into the database's own storage;
     // checks neither content, duplicates nor capacity.

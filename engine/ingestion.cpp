@@ -274,7 +274,6 @@ void splitLogLine(const std::string& line, std::string& speaker, std::string& te
 void Bot::loadLogs() {
     clearLearned();
     ingestStats_ = IngestStats{};
-    std::vector<LogFileRecord>().swap(logFiles_);
     if (logFolders_.empty()) {
         return;
     }

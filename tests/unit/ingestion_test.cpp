@@ -404,6 +404,11 @@ TEST(IngestLogFile, CapacityHoldsInsideAFile) {
         bot.ingestLogFile(path, "fox");
         EXPECT_EQ(bot.learnedCount(), std::min<std::size_t>(capacity, 2 * all.size()))
             << "capacity " << capacity;
+        // An emptied database has room again, and no record of what it held.
+        bot.clearLearned();
+        EXPECT_EQ(recordsOf(bot), "") << "capacity " << capacity;
+        bot.ingestLogFile(path, "fox");
+        EXPECT_EQ(bot.learnedCount(), kept) << "capacity " << capacity;
     }
 }
 
