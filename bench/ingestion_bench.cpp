@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
+#include <limits>
 #include <vector>
 
 #include "bench_data.h"
@@ -59,9 +60,11 @@ void readAndCountLines(benchmark::State& state, const std::vector<LogFile>& file
 
 // Freeing the previous database is no part of reading the logs (and its cost
 // depends on the allocator's mood): it happens with the clock stopped, for the
-// engine and the plain reading alike.
+// engine and the plain reading alike. The database has room for every pair of
+// the large logs (57,000), so that the engine reads all that the plain reading
+// reads.
 void engineIngestion(benchmark::State& state, const std::vector<LogFile>& files) {
-    Bot bot;
+    Bot bot(Bot::CapacityForTests{std::numeric_limits<std::uint32_t>::max()});
     for (auto _ : state) {
         for (const LogFile& file : files) {
             bot.ingestLogFile(file.path, file.contact);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/commands.h"
+#include "cli/log_review.h"
 #include "cli/settings_review.h"
 #include "platform/files.h"
 
@@ -37,12 +38,21 @@ int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
     for (const SettingsFinding& finding : findings) {
         out << checkLine(finding) << '\n';
     }
-    if (findings.empty()) {
+    Bot bot;
+    loadBotForLogReview(options, file, bot);
+    const std::vector<LogFinding> logFindings = reviewLogFiles(bot);
+    bool logProblem = false;
+    for (const LogFinding& finding : logFindings) {
+        out << logFindingLine(finding) << '\n';
+        logProblem |= finding.kind == LogFinding::Kind::Problem;
+    }
+    if (findings.empty() && logFindings.empty()) {
         out << file << ": no findings\n";
     }
     out.flush();
-    const bool problem = std::any_of(findings.begin(), findings.end(), [](const auto& finding) {
-        return finding.kind == FindingKind::Problem;
-    });
+    const bool problem =
+        logProblem || std::any_of(findings.begin(), findings.end(), [](const auto& finding) {
+            return finding.kind == FindingKind::Problem;
+        });
     return problem ? kProblems : 0;
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/bot_loader.h"
+#include "cli/log_review.h"
 #include "engine/learned_choice.h"
 #include "engine/terms.h"
 #include "engine/text.h"
@@ -468,11 +469,16 @@ int evalCommand(const CompanionOptions& options, std::ostream& out, std::ostream
     if (shown) {
         err << "\n";
     }
+    const std::string full = capacitySentence(bot);
     if (!evaluated) {
         err << "parley eval: found " << report.files
             << (report.files == 1 ? " log file" : " log files")
-            << "; at least two are needed to hold one out and learn from the others\n";
+            << "; at least two are needed to hold one out and learn from the others"
+            << (full.empty() ? "" : "; " + full) << "\n";
         return 1;
+    }
+    if (!full.empty()) {
+        err << "parley eval: " << full << "\n";
     }
     if (options.json) {
         printJson(report, out);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/log_folders.h"
+#include "cli/log_review.h"
 #include "cli/settings_review.h"
 #include "settings/settings_keys.h"
 
@@ -67,6 +68,16 @@ void hintLogFolders(const Bot& bot, std::ostream& err) {
 }
 
 void hintLearned(const Bot& bot, std::ostream& err) {
+    // The capacity is said once for all the files it left out.
+    for (const LogFinding& finding : reviewLogFiles(bot)) {
+        if (finding.kind == LogFinding::Kind::Problem && !finding.fromCapacity) {
+            hint(err, logFindingLine(finding));
+        }
+    }
+    const std::string full = capacitySentence(bot);
+    if (!full.empty()) {
+        hint(err, full);
+    }
     const std::uint32_t files = bot.ingestStats().filesRead;
     if (files == 0 || bot.learnedCount() > 0) {
         return;

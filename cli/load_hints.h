@@ -19,5 +19,8 @@ void hintSettings(const CompanionOptions& options, const Bot& bot, std::ostream&
 // why (missing, no .log file, logs only in its subfolders).
 void hintLogFolders(const Bot& bot, std::ostream& err);
 
-// After the logs are loaded: that no pair was learned although logs were read.
+// After the logs are loaded: each log file that adds nothing or only a part of
+// itself, and why (UTF-16, no line in the log format, unreadable, cut at an
+// over-long line); in one line the files a full database left out; and that
+// no pair was learned although logs were read.
 void hintLearned(const Bot& bot, std::ostream& err);

@@ -3,6 +3,7 @@
 
 #include "cli/bot_loader.h"
 #include "cli/commands.h"
+#include "cli/log_review.h"
 #include "cli/wording.h"
 #include "engine/bot.h"
 
@@ -37,6 +38,7 @@ int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
                                  : ", reached: log files after the one that filled it were "
                                    "not read")
         << '\n';
+    printUnreadLogFiles(bot, out);
     out.flush();
     return 0;
 }

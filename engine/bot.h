@@ -17,6 +17,7 @@
 // Single-threaded: every caller runs on the host's user-interface thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -28,6 +29,7 @@
 #include "engine/learned_choice.h"
 #include "engine/learned_index.h"
 #include "engine/learned_pair.h"
+#include "engine/log_file_record.h"
 #include "engine/reply_gate.h"
 #include "engine/reply_options.h"
 #include "engine/set_response.h"
@@ -40,6 +42,7 @@ struct IngestStats {
     std::uint32_t linesRead = 0;     // lines looked at
     std::uint32_t linesSkipped = 0;  // lines without a speaker or a text
     std::uint32_t filesCut = 0;      // files whose reading ended at a line over 2047 bytes
+    bool databaseFull = false;       // the capacity was reached: no later file was read
 };
 
 // How the settings file was found when a Bot was loaded from it.
@@ -55,6 +58,11 @@ enum class SettingsFileState : std::uint8_t {
 class Bot {
   public:
     static constexpr std::uint32_t kDefaultMaxLearned = 30000;
+    // The most bytes the learned texts may take (messages and responses
+    // together): with the pair capacity it bounds what any log can make the
+    // host hold, a response of a million lines included. Real chat logs take
+    // a few hundred bytes a pair, far below it.
+    static constexpr std::size_t kDefaultMaxLearnedText = std::size_t{32} << 20;
     static constexpr std::uint32_t kInitialReplyDelay = 5000;
 
     Bot() = default;
@@ -62,8 +70,10 @@ class Bot {
     // reaching it takes a few small files. Every other Bot keeps the default.
     struct CapacityForTests {
         std::uint32_t maxLearned;
+        std::size_t maxLearnedText = kDefaultMaxLearnedText;
     };
-    explicit Bot(CapacityForTests capacity) : maxLearned_(capacity.maxLearned) {}
+    explicit Bot(CapacityForTests capacity)
+        : maxLearned_(capacity.maxLearned), maxLearnedText_(capacity.maxLearnedText) {}
 
     // --- Switches and texts -------------------------------------------------
     bool useLogs() const { return useLogs_; }
@@ -114,19 +124,28 @@ class Bot {
     const std::vector<LearnedPair>& learned() const { return learned_; }
     std::uint32_t learnedCount() const { return static_cast<std::uint32_t>(learned_.size()); }
     std::uint32_t maxLearned() const { return maxLearned_; }
+    std::size_t maxLearnedText() const { return maxLearnedText_; }
     bool learnedHasRoom() const { return learnedCount() < maxLearned_; }
+    // Empties the database, with the records of the files read into it
+    // (logFileRecords) and the full mark of ingestStats.
     void clearLearned();
     // Appends one pair, copying both texts into the database's own storage;
     // checks neither content, duplicates nor capacity.
     void addLearned(std::string_view message, std::string_view response);
 
     // Rebuilds the learned database from every folder of logFolders
-    // ("A;B;..."), reading each folder's "*.log" files; stops between files once
-    // the database is full. Empty folder entries are skipped.
+    // ("A;B;..."), reading each folder's "*.log" files. The capacity holds
+    // inside a file too: a file is read until the database is full (maxLearned
+    // pairs, or maxLearnedText bytes of texts), and later files are only
+    // listed in logFileRecords, not opened. Empty folder entries are skipped.
     void loadLogs();
-    // Appends the pairs of one log file; `contact` is the file name without ".log".
+    // Appends the pairs of one log file, up to the capacity, and records what
+    // it did in logFileRecords; `contact` is the file name without ".log". A
+    // UTF-8 byte-order mark at the very start of the file is not read.
     void ingestLogFile(std::string path, std::string contact);
     const IngestStats& ingestStats() const { return ingestStats_; }
+    // One record per log file met since the last loadLogs, in that order.
+    const std::vector<LogFileRecord>& logFileRecords() const { return logFiles_; }
 
     // The response of one of the best-scoring pairs for `message` (already
     // cleaned: tags removed, capitals lowered), or "" when none qualifies.
@@ -208,8 +227,11 @@ class Bot {
     bool useSetResponses_ = false;
     bool loadOnStart_ = false;
     std::uint32_t maxLearned_ = kDefaultMaxLearned;
+    std::size_t maxLearnedText_ = kDefaultMaxLearnedText;
+    std::size_t learnedTextBytes_ = 0;  // the texts of learned_, in bytes
     std::uint32_t replyDelay_ = kInitialReplyDelay;
     IngestStats ingestStats_;
+    std::vector<LogFileRecord> logFiles_;
     // Derived from learned_ for selection; emptied with it, brought up to date
     // by learnedReply.
     mutable LearnedIndex learnedIndex_;
@@ -219,6 +241,9 @@ class Bot {
     ReplyGate replyGate_;
     // The source that answers `decision.message`, and its lines undecorated.
     std::vector<std::string> chooseSource(const std::string& contact, Decision& decision) const;
+    // Whether ingestion must stop: the pair capacity reached, or a file cut
+    // because its texts would have passed maxLearnedText.
+    bool learnedIsFull() const;
     // Called by ingestLogFile after a file's pairs were appended from `firstPair`.
     void recordLearnedFile(const std::string& contact, std::size_t firstPair);
 };

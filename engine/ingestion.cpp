@@ -10,13 +10,22 @@
 // after the ':' is skipped. Lines are skipped when they have no ':', an empty
 // name or text, a '*' or '(' before the ':', or a '[' that is never closed; a
 // lone CR stays in its line. A line over 2047 bytes ends the reading of its file.
+// A UTF-8 byte-order mark (EF BB BF) at the very start of a file is not part of
+// its first line. A file in UTF-16 is read as its bytes (it gives nothing) and
+// only noted as such.
+//
+// The database's capacity holds inside a file: once it is full, the reading of
+// the file stops there, and later files are listed but not opened.
 #include "engine/ingestion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/bot.h"
 #include "engine/line_break.h"
@@ -28,6 +37,11 @@ namespace {
 constexpr std::size_t kMaxLogLineLength = 2047;
 constexpr const char* kLogPattern = "\\*.log";
 constexpr std::size_t kLogExtensionLength = 4;  // ".log"
+
+// The mark some editors write at the start of a UTF-8 file.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// How many of a file's first bytes are looked at for UTF-16.
+constexpr std::size_t kUtf16Probe = 256;
 
 struct LogLine {
     std::string_view speaker;
@@ -107,6 +121,32 @@ LogLine splitLogLineView(std::string_view line) {
     return parts;
 }
 
+bool startsWithUtf8Mark(std::string_view head) {
+    return head.substr(0, kUtf8Mark.size()) == kUtf8Mark;
+}
+
+// UTF-16 by its byte-order mark (FF FE or FE FF), or text of the ASCII range in
+// it: among the first bytes, every other one a NUL and not the ones between.
+bool looksUtf16(std::string_view head) {
+    if (head.size() >= 2) {
+        const unsigned char first = static_cast<unsigned char>(head[0]);
+        const unsigned char second = static_cast<unsigned char>(head[1]);
+        if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) {
+            return true;
+        }
+    }
+    const std::size_t probed = std::min(head.size(), kUtf16Probe) & ~std::size_t{1};
+    if (probed < 4) {
+        return false;
+    }
+    std::size_t nuls[2] = {0, 0};  // at even and at odd offsets
+    for (std::size_t at = 0; at < probed; ++at) {
+        nuls[at % 2] += head[at] == '\0';
+    }
+    const std::size_t half = probed / 2;
+    return (nuls[0] == half && nuls[1] < half) || (nuls[1] == half && nuls[0] < half);
+}
+
 // The speaker compared with an already lowered contact name, lowering the
 // speaker's ASCII capitals on the fly so that no copy is made per line.
 bool isContact(std::string_view speaker, const std::string& contact) {
@@ -163,8 +203,18 @@ class LineReader {
     }
     bool failed() const { return failed_; }
 
+    // The file's first bytes, read ahead of the first next(): at least
+    // kHeadSize of them unless the file is shorter. skip() passes over some.
+    std::string_view head() {
+        while (end_ - begin_ < kHeadSize && fill()) {
+        }
+        return std::string_view(buffer_.get() + begin_, end_ - begin_);
+    }
+    void skip(std::size_t count) { begin_ += std::min(count, end_ - begin_); }
+
   private:
     static constexpr std::size_t kReadBlockSize = 1 << 16;
+    static constexpr std::size_t kHeadSize = 4;
     static_assert(kReadBlockSize > kMaxLogLineLength + 2, "a whole line fits in the buffer");
 
     // Moves the unread rest to the front and reads after it; false when
@@ -209,7 +259,11 @@ void Bot::loadLogs() {
         return;
     }
     for (const std::string& folder : splitFolderList(logFolders_)) {
-        ++ingestStats_.foldersSearched;
+        // Once the database is full the folders left are only listed, so
+        // that the files not read can be named.
+        if (!learnedIsFull()) {
+            ++ingestStats_.foldersSearched;
+        }
         platform::DirectorySearch search(folder + kLogPattern);
         std::string name;
         while (search.next(name)) {
@@ -220,42 +274,67 @@ void Bot::loadLogs() {
                                             ? name.substr(0, name.size() - kLogExtensionLength)
                                             : "";
             ingestLogFile(folder + "\\" + name, contact);
-            // Capacity is tested between files only: the file that fills the
-            // database is kept whole.
-            if (!learnedHasRoom()) {
-                return;
-            }
         }
     }
 }
 
+bool Bot::learnedIsFull() const {
+    return ingestStats_.databaseFull || !learnedHasRoom();
+}
+
 void Bot::ingestLogFile(std::string path, std::string contact) {
     toLowerAscii(contact);
+    LogFileRecord record;
+    if (learnedIsFull()) {
+        ingestStats_.databaseFull = true;
+        record.outcome = LogFileOutcome::NotReadFull;
+        record.path = std::move(path);
+        logFiles_.push_back(std::move(record));
+        return;
+    }
     platform::FileReader file(path);
+    record.path = std::move(path);
     if (!file.isOpen()) {
+        record.outcome = LogFileOutcome::Unreadable;
+        logFiles_.push_back(std::move(record));
         return;
     }
     // A file that cannot be read to its end adds nothing: what it gave so far
     // is taken back.
     const std::size_t pairsBefore = learned_.size();
+    const std::size_t textBytesBefore = learnedTextBytes_;
     const IngestStats statsBefore = ingestStats_;
     ++ingestStats_.filesRead;
 
+    LineReader lines(file);
+    const std::string_view head = lines.head();
+    record.looksUtf16 = looksUtf16(head);
+    if (startsWithUtf8Mark(head)) {
+        record.byteOrderMark = true;
+        lines.skip(kUtf8Mark.size());
+    }
     // The pending message and response are written straight into the
     // database's text store as one open text, the message first: a line
     // costs no allocation, and its text is copied once. A pair takes the two
     // parts of it; a message that gets no answer is taken back.
     bool contactHasSpoken = false;
+    bool sawSpeaker = false;
+    bool full = false;  // the pair just stored filled the database
     std::size_t pendingMessageSize = 0;
-    LineReader lines(file);
     std::string_view line;
     while (lines.next(line)) {
+        if (full) {
+            record.outcome = LogFileOutcome::CutWhenFull;
+            break;
+        }
         if (line.size() > kMaxLogLineLength) {
             ++ingestStats_.filesCut;
+            record.outcome = LogFileOutcome::CutAtLongLine;
             break;
         }
         ++ingestStats_.linesRead;
         const LogLine parts = splitLogLineView(line);
+        sawSpeaker |= !parts.speaker.empty();
         if (parts.speaker.empty() || parts.text.empty()) {
             ++ingestStats_.linesSkipped;
             continue;
@@ -264,8 +343,15 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
             const std::string_view pending = learnedText_.openText();
             if (pendingMessageSize > 0 && pending.size() > pendingMessageSize) {
                 learnedText_.close();
+                learnedTextBytes_ += pending.size();
                 learned_.push_back(LearnedPair{pending.substr(0, pendingMessageSize),
                                                pending.substr(pendingMessageSize)});
+                if (!learnedHasRoom()) {
+                    // Whether anything follows is seen at the next line.
+                    full = true;
+                    ingestStats_.databaseFull = true;
+                    continue;
+                }
             } else {
                 learnedText_.discardOpen();
             }
@@ -273,19 +359,38 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
             learnedText_.append(parts.text);
             pendingMessageSize = parts.text.size();
         } else if (contactHasSpoken) {
-            // Every speaker other than the contact counts as the user.
+            // Every speaker other than the contact counts as the user. A
+            // response that would take the texts past their capacity ends the
+            // reading, its pair unstored.
+            if (learnedTextBytes_ + learnedText_.openText().size() + parts.text.size() +
+                    kLineBreak.size() >
+                maxLearnedText_) {
+                ingestStats_.databaseFull = true;
+                record.outcome = LogFileOutcome::CutWhenFull;
+                break;
+            }
             learnedText_.append(parts.text);
             learnedText_.append(kLineBreak);
         }
     }
     // The last exchange of the file stays pending and is dropped.
     learnedText_.discardOpen();
-    if (lines.failed()) {
+    if (full && lines.failed()) {
+        // The pairs up to the capacity were read whole; only what follows failed.
+        record.outcome = LogFileOutcome::CutWhenFull;
+    } else if (lines.failed()) {
         // The texts of the pairs taken back stay in the store until it is
         // cleared: a failed read is rare, and they are at most the file's size.
         learned_.resize(pairsBefore);
+        learnedTextBytes_ = textBytesBefore;
         ingestStats_ = statsBefore;
+        record.outcome = LogFileOutcome::Unreadable;
+        logFiles_.push_back(std::move(record));
         return;
     }
+    record.pairs = static_cast<std::uint32_t>(learned_.size() - pairsBefore);
+    record.noLogLine =
+        record.outcome == LogFileOutcome::ReadWhole && record.pairs == 0 && !sawSpeaker;
+    logFiles_.push_back(std::move(record));
     recordLearnedFile(contact, pairsBefore);
 }

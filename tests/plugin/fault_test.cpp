@@ -1,10 +1,10 @@
 // Faults of files and of the host process, met by the real DLL: settings files
 // that are missing, empty, binary, read-only or 10 MB long; saves that cannot
-// complete; log folders with folders, binary files, huge lines and files
-// without a final line break; and the host killed at random moments while it
-// unloads the plug-in, a hundred times over. The plug-in keeps working, and the
-// settings file on disk is always a whole one: never missing, never partial,
-// never without a setting it held.
+// complete; log folders with folders, binary files, huge lines, files without
+// a final line break and a file past the learned capacity; and the host killed
+// at random moments while it unloads the plug-in, a hundred times over. The
+// plug-in keeps working, and the settings file on disk is always a whole one:
+// never missing, never partial, never without a setting it held.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -168,6 +168,35 @@ TEST_F(FaultTest, BadLogFoldersAndFilesLeaveTheGoodPairs) {
     host::StandInHost& h = startPlugin();
     EXPECT_EQ(replyTo(h, "are you there"), "yes i am");
     EXPECT_EQ(replyTo(h, "hello"), "") << "the pair cut by the 1 MB line is not stored";
+}
+
+TEST_F(FaultTest, LogBeyondTheCapacityIsReadUpToIt) {
+    // One file of 40,000 pairs ("qN" answered "aN"), then a file whose one
+    // pair would answer "z1". The first 30,000 pairs are learned: a stored
+    // message is the only one that matches itself as a whole word, so its
+    // own answer comes back; a message past the capacity only ties with
+    // every stored message of its length and gets one of their answers.
+    const std::string logs = folder() + "\\logs";
+    ASSERT_TRUE(CreateDirectoryA(logs.c_str(), nullptr));
+    std::string big;
+    for (int i = 1; i <= 40000; ++i) {
+        const std::string n = std::to_string(i);
+        big += "fox: q" + n + "\r\nme: a" + n + "\r\n";
+    }
+    writeFileText(logs + "\\fox.log", big + "fox: end\r\n");
+    writeFileText(logs + "\\zebra.log", "zebra: z1\r\nme: never learned\r\nzebra: end\r\n");
+    writeSettings({"[Tarvolen]", "Use Logs=1", "Load On Start=1", "Delay=1", "Folder=" + logs});
+
+    host::StandInHost& h = startPlugin();
+    EXPECT_EQ(replyTo(h, "q1"), "a1");
+    EXPECT_EQ(replyTo(h, "q30000"), "a30000") << "the last pair within the capacity";
+    for (const char* past : {"q30001", "q40000"}) {
+        const std::string reply = replyTo(h, past);
+        EXPECT_EQ(reply.rfind("a", 0), 0u) << past << ": " << reply;
+        EXPECT_NE(reply, std::string("a") + (past + 1)) << past << " is past the capacity";
+    }
+    const std::string reply = replyTo(h, "z1");
+    EXPECT_EQ(reply.rfind("a", 0), 0u) << "z1: " << reply;
 }
 
 // --- The host killed during "unload" -------------------------------------------

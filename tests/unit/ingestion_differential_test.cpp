@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/bot.h"
@@ -18,10 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Ingests `path` into a new Bot and compares its pairs with the plain reading.
-void expectSamePairs(const std::string& path, const std::string& contact) {
-    const std::vector<reference::Pair> expected = reference::ingestLogFile(path, contact);
-    Bot bot;
+// Ingests `path` into a new Bot with room for `room` and compares its pairs
+// with the plain reading given the same room.
+void expectSamePairs(const std::string& path, const std::string& contact,
+                     reference::Room room = {}) {
+    const std::vector<reference::Pair> expected = reference::ingestLogFile(path, contact, room);
+    Bot bot(Bot::CapacityForTests{
+        static_cast<std::uint32_t>(std::min<std::size_t>(room.pairs, Bot::kDefaultMaxLearned)),
+        std::min(room.textBytes, Bot::kDefaultMaxLearnedText)});
     bot.ingestLogFile(path, contact);
     const std::vector<LearnedPair>& actual = bot.learned();
     ASSERT_EQ(actual.size(), expected.size()) << path << " as contact '" << contact << "'";
@@ -93,8 +99,10 @@ TEST(IngestionDifferential, GeneratedFilesGiveThePairsOfThePlainReading) {
     TempFolder folder;
     std::mt19937 rng(2024);
     for (int i = 0; i < 400; ++i) {
+        // Every fifth file begins with a UTF-8 byte-order mark.
+        const std::string mark = i % 5 == 0 ? "\xEF\xBB\xBF" : "";
         const std::string path =
-            folder.writeFile("fox" + std::to_string(i) + ".log", generatedFile(rng));
+            folder.writeFile("fox" + std::to_string(i) + ".log", mark + generatedFile(rng));
         expectSamePairs(path, i % 2 ? "Fox" : "fox");
         if (HasFatalFailure()) {
             return;
@@ -135,6 +143,65 @@ TEST(IngestionDifferential, LargeGeneratedFilesGiveThePairsOfThePlainReading) {
         }
     }
     EXPECT_GT(pairs, 24u * 100) << "the files hold pairs throughout";
+}
+
+// The rooms that cut a file of `pairs` pairs and `textBytes` bytes of texts
+// at its start, in its middle and just before its end, and one that fits it.
+std::vector<reference::Room> roomsFor(std::size_t pairs, std::size_t textBytes) {
+    std::vector<reference::Room> rooms;
+    for (const std::size_t cut : {std::size_t{1}, pairs / 2, pairs - 1, pairs}) {
+        if (cut > 0) {
+            rooms.push_back({cut, SIZE_MAX});
+        }
+    }
+    for (const std::size_t cut : {std::size_t{0}, textBytes / 3, textBytes - 1, textBytes}) {
+        rooms.push_back({SIZE_MAX, cut});
+    }
+    return rooms;
+}
+
+std::size_t textBytesOf(const std::vector<reference::Pair>& pairs) {
+    std::size_t bytes = 0;
+    for (const reference::Pair& pair : pairs) {
+        bytes += pair.message.size() + pair.response.size();
+    }
+    return bytes;
+}
+
+TEST(IngestionDifferential, FilesCutByTheCapacityGiveThePlainReadingUpToIt) {
+    // The real logs of one user, and generated files; each read again with
+    // the room for a part of its pairs or texts.
+    std::vector<std::pair<std::string, std::string>> files;  // path, contact
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(testDataDir()) / "irc-ubuntu" / "Seveas")) {
+        if (entry.path().extension() == ".log") {
+            files.emplace_back(entry.path().string(), entry.path().stem().string());
+        }
+    }
+    TempFolder folder;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 60; ++i) {
+        const std::string mark = i % 4 == 0 ? "\xEF\xBB\xBF" : "";
+        files.emplace_back(
+            folder.writeFile("fox" + std::to_string(i) + ".log", mark + generatedFile(rng, 200)),
+            "fox");
+    }
+    std::size_t cutFiles = 0;
+    for (const auto& [path, contact] : files) {
+        const std::vector<reference::Pair> whole = reference::ingestLogFile(path, contact);
+        if (whole.size() < 2) {
+            continue;
+        }
+        ++cutFiles;
+        for (const reference::Room& room : roomsFor(whole.size(), textBytesOf(whole))) {
+            expectSamePairs(path, contact, room);
+            if (HasFatalFailure()) {
+                ADD_FAILURE() << "room " << room.pairs << " pairs, " << room.textBytes << " bytes";
+                return;
+            }
+        }
+    }
+    EXPECT_GT(cutFiles, 20u) << "files of two pairs or more";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -315,11 +316,193 @@ TEST_F(LoadLogs, StopsAfterTheFileThatFillsTheDatabase) {
     const std::string list = a_ + ";" + b_ + ";" + c_;
     EXPECT_EQ(messagesAfterLoading(list, 2), (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(stats_.filesRead, 1u);
-    // The file that crosses the limit is kept whole.
-    EXPECT_EQ(messagesAfterLoading(list, 3), (std::vector<std::string>{"a1", "a2", "b1", "b2"}));
+    // The file that reaches the limit is read up to it, and no further.
+    EXPECT_EQ(messagesAfterLoading(list, 3), (std::vector<std::string>{"a1", "a2", "b1"}));
     EXPECT_EQ(stats_.filesRead, 2u);
     EXPECT_EQ(stats_.foldersSearched, 2u);
+    EXPECT_TRUE(stats_.databaseFull);
     EXPECT_EQ(messagesAfterLoading(list, 5).size(), 5u);
+    EXPECT_TRUE(stats_.databaseFull) << "the last pair filled it";
+    EXPECT_EQ(messagesAfterLoading(list, 6).size(), 5u);
+    EXPECT_FALSE(stats_.databaseFull);
+}
+
+// What each file of a load came to, as "outcome pairs name" for each record.
+std::string recordsOf(const Bot& bot) {
+    static const char* const kOutcomes[] = {"whole", "cut-long", "cut-full", "not-read",
+                                            "unreadable"};
+    std::string text;
+    for (const LogFileRecord& record : bot.logFileRecords()) {
+        const std::size_t slash = record.path.find_last_of("\\/");
+        text += std::string(kOutcomes[static_cast<int>(record.outcome)]) + " " +
+                std::to_string(record.pairs) + " " + record.path.substr(slash + 1) +
+                (record.byteOrderMark ? " bom" : "") + (record.looksUtf16 ? " utf16" : "") +
+                (record.noLogLine ? " no-log-line" : "") + ";";
+    }
+    return text;
+}
+
+TEST_F(LoadLogs, EachFileIsRecordedWithWhatBecameOfIt) {
+    const std::string list = a_ + ";" + b_ + ";" + c_;
+    const struct {
+        std::uint32_t capacity;
+        const char* records;
+    } cases[] = {
+        {30000, "whole 2 fox.log;whole 2 hare.log;whole 1 owl.log;"},
+        {1, "cut-full 1 fox.log;not-read 0 hare.log;not-read 0 owl.log;"},
+        {2, "whole 2 fox.log;not-read 0 hare.log;not-read 0 owl.log;"},
+        {3, "whole 2 fox.log;cut-full 1 hare.log;not-read 0 owl.log;"},
+        {5, "whole 2 fox.log;whole 2 hare.log;whole 1 owl.log;"},
+    };
+    for (const auto& c : cases) {
+        Bot bot(Bot::CapacityForTests{c.capacity});
+        bot.setLogFolders(list);
+        bot.loadLogs();
+        EXPECT_EQ(recordsOf(bot), c.records) << "capacity " << c.capacity;
+    }
+}
+
+TEST_F(LoadLogs, CutUnreadableAndUnlikelyFilesAreRecorded) {
+    folder_.writeFile("A/cut.log", logText({"Cut: a", "Me: x", userLineOf(3000), "Cut: b"}));
+    folder_.makeFolder("A/folder.log");
+    folder_.writeFile("A/html.log", "<html><body>\n<p>Fox said hi</p>\n</body></html>\n");
+    folder_.writeFile("A/nick.log", logText({"<fox> hi", "<me> hello", "<fox> bye"}));
+    folder_.writeFile("A/quiet.log", logText({"Owl: talking to nobody", "Owl: still"}));
+    folder_.writeFile("A/empty.log", "");
+    Bot bot;
+    bot.setLogFolders(a_);
+    bot.loadLogs();
+    EXPECT_EQ(recordsOf(bot),
+              "cut-long 0 cut.log;whole 0 empty.log no-log-line;unreadable 0 folder.log;"
+              "whole 2 fox.log;whole 0 html.log no-log-line;whole 0 nick.log no-log-line;"
+              "whole 0 quiet.log;");
+    bot.setLogFolders("");
+    bot.loadLogs();
+    EXPECT_EQ(recordsOf(bot), "") << "a new load starts a new list";
+}
+
+TEST(IngestLogFile, CapacityHoldsInsideAFile) {
+    // Five pairs, then the file's last line; each capacity keeps the first
+    // pairs up to it and notes whether anything was left unread.
+    TempFolder folder;
+    const std::string path = folder.writeFile(
+        "fox.log", logText({"Fox: p1", "Me: a1", "Fox: p2", "Me: a2", "Fox: p3", "Me: a3",
+                            "Fox: p4", "Me: a4", "Fox: p5", "Me: a5", "Fox: end"}));
+    const std::vector<Pair> all = ingestOne(path, "fox");
+    ASSERT_EQ(all.size(), 5u);
+    for (std::uint32_t capacity = 1; capacity <= 6; ++capacity) {
+        Bot bot(Bot::CapacityForTests{capacity});
+        bot.ingestLogFile(path, "fox");
+        const std::size_t kept = std::min<std::size_t>(capacity, all.size());
+        EXPECT_EQ(pairsOf(bot), std::vector<Pair>(all.begin(), all.begin() + kept))
+            << "capacity " << capacity;
+        EXPECT_EQ(recordsOf(bot), std::string(capacity < 5 ? "cut-full " : "whole ") +
+                                      std::to_string(kept) + " fox.log;")
+            << "capacity " << capacity;
+        EXPECT_EQ(bot.ingestStats().databaseFull, capacity <= 5) << "capacity " << capacity;
+        // A full database reads no further file.
+        bot.ingestLogFile(path, "fox");
+        EXPECT_EQ(bot.learnedCount(), std::min<std::size_t>(capacity, 2 * all.size()))
+            << "capacity " << capacity;
+        // An emptied database has room again, and no record of what it held.
+        bot.clearLearned();
+        EXPECT_EQ(recordsOf(bot), "") << "capacity " << capacity;
+        bot.ingestLogFile(path, "fox");
+        EXPECT_EQ(bot.learnedCount(), kept) << "capacity " << capacity;
+    }
+}
+
+TEST(IngestLogFile, TextCapacityEndsTheReadingBeforeAResponseWouldPassIt) {
+    // Each pair takes 2 + 4 bytes ("p1" and "a1\r\n"); the third response
+    // line of the third pair would take the texts to 12 + 2 + 8 + 4 bytes.
+    TempFolder folder;
+    const std::string path = folder.writeFile(
+        "fox.log", logText({"Fox: p1", "Me: a1", "Fox: p2", "Me: a2", "Fox: p3", "Me: a3", "Me: b3",
+                            "Me: c3", "Fox: p4", "Me: a4", "Fox: end"}));
+    const struct {
+        std::size_t textCapacity;
+        std::size_t pairs;
+        const char* outcome;
+    } cases[] = {{5, 0, "cut-full"},  {6, 1, "cut-full"},  {12, 2, "cut-full"}, {25, 2, "cut-full"},
+                 {26, 3, "cut-full"}, {31, 3, "cut-full"}, {32, 4, "whole"},    {1000, 4, "whole"}};
+    const std::vector<Pair> all = ingestOne(path, "fox");
+    ASSERT_EQ(all.size(), 4u);
+    for (const auto& c : cases) {
+        Bot bot(Bot::CapacityForTests{30000, c.textCapacity});
+        bot.ingestLogFile(path, "fox");
+        EXPECT_EQ(pairsOf(bot), std::vector<Pair>(all.begin(), all.begin() + c.pairs))
+            << "text capacity " << c.textCapacity;
+        EXPECT_EQ(recordsOf(bot),
+                  std::string(c.outcome) + " " + std::to_string(c.pairs) + " fox.log;")
+            << "text capacity " << c.textCapacity;
+    }
+}
+
+TEST(IngestLogFile, Utf8ByteOrderMarkIsNotPartOfTheFirstLine) {
+    const std::string kMark = "\xEF\xBB\xBF";
+    const std::string body =
+        logText({"Fox: first", "Me: kept", "Fox: second", "Me: too", "Fox: end"});
+    const struct {
+        const char* what;
+        std::string contents;
+        std::vector<Pair> pairs;
+        const char* record;
+    } cases[] = {
+        {"with the mark",
+         kMark + body,
+         {{"first", "kept\r\n"}, {"second", "too\r\n"}},
+         "whole 2 fox.log bom;"},
+        {"without it", body, {{"first", "kept\r\n"}, {"second", "too\r\n"}}, "whole 2 fox.log;"},
+        {"the mark twice: only the first goes",
+         kMark + kMark + body,
+         {{"second", "too\r\n"}},
+         "whole 1 fox.log bom;"},
+        {"the mark inside the file stays",
+         logText({"Fox: first", "Me: kept"}) + kMark + body,
+         {{"first", "kept\r\nfirst\r\nkept\r\n"}, {"second", "too\r\n"}},
+         "whole 2 fox.log;"},
+        {"the mark alone", kMark, {}, "whole 0 fox.log bom no-log-line;"},
+        {"a part of the mark", "\xEF\xBB" + body, {{"second", "too\r\n"}}, "whole 1 fox.log;"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        Bot bot;
+        bot.ingestLogFile(folder.writeFile("fox.log", c.contents), "fox");
+        EXPECT_EQ(pairsOf(bot), c.pairs) << c.what;
+        EXPECT_EQ(recordsOf(bot), c.record) << c.what;
+    }
+}
+
+// `text` in UTF-16, little- or big-endian, each byte of it one unit.
+std::string utf16(const std::string& text, bool littleEndian) {
+    std::string units;
+    for (char c : text) {
+        units += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return units;
+}
+
+TEST(IngestLogFile, Utf16FilesAreNotedAndGiveNothing) {
+    const std::string body = logText({"Fox: first", "Me: kept", "Fox: end"});
+    const struct {
+        const char* what;
+        std::string contents;
+        const char* record;
+    } cases[] = {
+        {"little-endian with its mark", "\xFF\xFE" + utf16(body, true), "whole 0 fox.log utf16;"},
+        {"big-endian with its mark", "\xFE\xFF" + utf16(body, false), "whole 0 fox.log utf16;"},
+        {"little-endian without a mark", utf16(body, true), "whole 0 fox.log utf16;"},
+        {"big-endian without a mark", utf16(body, false), "whole 0 fox.log utf16;"},
+        {"NUL bytes only", std::string(64, '\0'), "whole 0 fox.log no-log-line;"},
+        {"one unit", utf16("F", true), "whole 0 fox.log no-log-line;"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        Bot bot;
+        bot.ingestLogFile(folder.writeFile("fox.log", c.contents), "fox");
+        EXPECT_EQ(bot.learnedCount(), 0u) << c.what;
+        EXPECT_EQ(recordsOf(bot), c.record) << c.what;
+    }
 }
 
 TEST_F(LoadLogs, ACutFileDoesNotStopTheNextOne) {
@@ -400,26 +583,35 @@ TEST(RealLogs, NothingIsReadPastTheFileThatFillsTheDatabase) {
     for (const std::uint32_t capacity : {1u, 50u, 200u}) {
         // Where the limit falls: the first file after which the running total
         // of pairs reaches it.
-        std::size_t expected = 0;
+        std::size_t pairs = 0;
         std::uint32_t filesRead = 0;
         for (const std::string& name : logFilesOf(first)) {
-            expected += ingestOne(first + "\\" + name, name.substr(0, name.size() - 4)).size();
+            pairs += ingestOne(first + "\\" + name, name.substr(0, name.size() - 4)).size();
             ++filesRead;
-            if (expected >= capacity) {
+            if (pairs >= capacity) {
                 break;
             }
         }
-        ASSERT_GE(expected, capacity) << "the first folder alone fills " << capacity;
+        ASSERT_GE(pairs, capacity) << "the first folder alone fills " << capacity;
 
         Bot bot(Bot::CapacityForTests{capacity});
         bot.setLogFolders(list);
         bot.loadLogs();
         const std::vector<Pair> loaded = pairsOf(bot);
-        ASSERT_EQ(loaded.size(), expected) << "capacity " << capacity;
+        // That file is read up to the limit.
+        ASSERT_EQ(loaded.size(), capacity) << "capacity " << capacity;
         EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), all.begin()))
             << "capacity " << capacity << ": not the first pairs of a full load";
         EXPECT_EQ(bot.ingestStats().filesRead, filesRead) << "capacity " << capacity;
         EXPECT_EQ(bot.ingestStats().foldersSearched, 1u) << "capacity " << capacity;
+        // Every file of both folders is recorded; those after the limit unread.
+        const std::size_t allFiles =
+            logFilesOf(first).size() + logFilesOf(dataFolder("irc-ubuntu/Seveas")).size();
+        ASSERT_EQ(bot.logFileRecords().size(), allFiles) << "capacity " << capacity;
+        for (std::size_t i = filesRead; i < allFiles; ++i) {
+            EXPECT_EQ(bot.logFileRecords()[i].outcome, LogFileOutcome::NotReadFull)
+                << "capacity " << capacity << " file " << i;
+        }
     }
 }
 

@@ -166,7 +166,7 @@ std::string learnedReply(const std::vector<Pair>& learned, const std::string& me
     return list[0];
 }
 
-std::vector<Pair> ingestLogFile(const std::string& path, std::string contact) {
+std::vector<Pair> ingestLogFile(const std::string& path, std::string contact, Room room) {
     std::vector<Pair> pairs;
     lower(contact);
     std::ifstream file(path, std::ios::binary);
@@ -174,12 +174,18 @@ std::vector<Pair> ingestLogFile(const std::string& path, std::string contact) {
         return pairs;
     }
     bool contactHasSpoken = false;
+    bool firstLine = true;
+    std::size_t keptBytes = 0;
     std::string message;
     std::string response;
     std::string line;
     std::string speaker;
     std::string text;
-    while (std::getline(file, line)) {
+    while (pairs.size() < room.pairs && std::getline(file, line)) {
+        if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            line.erase(0, 3);
+        }
+        firstLine = false;
         // Lines end at LF or CR LF: a CR that ends the file stays in its line.
         const bool endedByLf = !file.eof();
         if (endedByLf && !line.empty() && line.back() == '\r') {
@@ -196,11 +202,15 @@ std::vector<Pair> ingestLogFile(const std::string& path, std::string contact) {
         if (speaker == contact) {
             if (!message.empty() && !response.empty()) {
                 pairs.push_back(Pair{message, response});
+                keptBytes += message.size() + response.size();
             }
             contactHasSpoken = true;
             message = text;
             response.clear();
         } else if (contactHasSpoken) {
+            if (keptBytes + message.size() + response.size() + text.size() + 2 > room.textBytes) {
+                break;
+            }
             response += text + "\r\n";
         }
     }

@@ -6,6 +6,7 @@
 // benchmarks time them side by side. Nothing here shares code with the engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -46,9 +47,19 @@ std::vector<std::size_t> candidates(const std::vector<Pair>& learned, const std:
 std::string learnedReply(const std::vector<Pair>& learned, const std::string& message,
                          Generator& generator);
 
+// The room left in the learned database: pairs, and bytes of texts
+// (messages and responses together).
+struct Room {
+    std::size_t pairs = SIZE_MAX;
+    std::size_t textBytes = SIZE_MAX;
+};
+
 // The pairs one log file gives for `contact` (the file name without ".log"),
-// reading the file with std::getline; nothing when it cannot be opened.
-std::vector<Pair> ingestLogFile(const std::string& path, std::string contact);
+// reading the file with std::getline; nothing when it cannot be opened. A
+// UTF-8 byte-order mark at the file's start is dropped. The reading stops
+// once `room.pairs` pairs are kept, or at the user line that would take the
+// kept texts and the pending pair past `room.textBytes`.
+std::vector<Pair> ingestLogFile(const std::string& path, std::string contact, Room room = {});
 
 // The pairs of every ".log" file below `root`, folders and files in name
 // order, each file read as ingestLogFile reads it.

@@ -1,0 +1,164 @@
+#include "cli/log_review.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "platform/files.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+// How a user writes a log line, as docs/USER-README.txt describes it.
+constexpr const char* kLineFormat =
+    "\"[hh:mm] Name: text\" or \"Name: text\", Name being the contact the file is named "
+    "after, or anyone else for you";
+
+// The files a sentence names; parley stats lists them all.
+constexpr std::size_t kFilesNamed = 5;
+
+// A file's path as the system spells it (the ingestion joins a folder and a
+// name with a backslash, which POSIX reads as '/').
+std::string shownPath(const LogFileRecord& record) {
+    return platform::nativePath(record.path);
+}
+
+std::string capacityText(const Bot& bot) {
+    return std::to_string(bot.maxLearned()) + " pairs, or " +
+           std::to_string(bot.maxLearnedText() >> 20) + " MB of texts";
+}
+
+// The finding an outcome gives, if any ("" for a file read whole).
+std::string outcomeText(const Bot& bot, LogFileOutcome outcome) {
+    switch (outcome) {
+        case LogFileOutcome::ReadWhole:
+            return "";
+        case LogFileOutcome::CutAtLongLine:
+            return "has a line over 2047 bytes: the reading of the file ended there";
+        case LogFileOutcome::CutWhenFull:
+            return "was read up to the capacity of the learned database (" + capacityText(bot) +
+                   "): the rest of it was not read";
+        case LogFileOutcome::NotReadFull:
+            return "was not read: the learned database was full (" + capacityText(bot) + ")";
+        case LogFileOutcome::Unreadable:
+            return "could not be read as a file (a folder, no permission, or held open by "
+                   "another program)";
+    }
+    return "";
+}
+
+void add(std::vector<LogFinding>& findings, LogFinding::Kind kind, const LogFileRecord& record,
+         std::string text, bool fromCapacity = false) {
+    findings.push_back(LogFinding{kind, shownPath(record), std::move(text), fromCapacity});
+}
+
+std::string fileCount(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " log file" : " log files");
+}
+
+}  // namespace
+
+std::vector<LogFinding> reviewLogFiles(const Bot& bot) {
+    std::vector<LogFinding> findings;
+    for (const LogFileRecord& record : bot.logFileRecords()) {
+        if (record.looksUtf16) {
+            add(findings, LogFinding::Kind::Problem, record,
+                "is saved in UTF-16, which is not read: save it as UTF-8 or ANSI");
+        } else if (record.noLogLine) {
+            add(findings, LogFinding::Kind::Problem, record,
+                std::string("holds no line in the log format: each line reads ") + kLineFormat);
+        }
+        const std::string outcome = outcomeText(bot, record.outcome);
+        if (!outcome.empty()) {
+            add(findings, LogFinding::Kind::Problem, record, outcome,
+                record.outcome == LogFileOutcome::CutWhenFull ||
+                    record.outcome == LogFileOutcome::NotReadFull);
+        }
+        if (record.byteOrderMark) {
+            add(findings, LogFinding::Kind::Note, record,
+                "begins with a UTF-8 byte-order mark, which is not read as a part of its first "
+                "line");
+        }
+    }
+    return findings;
+}
+
+std::string logFindingLine(const LogFinding& finding) {
+    return finding.path + (finding.kind == LogFinding::Kind::Note ? ": note: " : ": ") +
+           finding.text;
+}
+
+void loadBotForLogReview(const CompanionOptions& options, const std::string& settingsFile,
+                         Bot& bot) {
+    if (loadSettingsFile(bot, settingsFile) != SettingsFileState::Read) {
+        return;
+    }
+    if (options.hasLogFolders) {
+        bot.setLogFolders(options.logFolders);
+        bot.setUseLogs(true);
+    }
+    if (bot.useLogs()) {
+        bot.loadLogs();
+    }
+}
+
+void printUnreadLogFiles(const Bot& bot, std::ostream& out) {
+    std::size_t cut = 0;
+    std::size_t notRead = 0;
+    for (const LogFileRecord& record : bot.logFileRecords()) {
+        cut += record.outcome == LogFileOutcome::CutWhenFull;
+        notRead += record.outcome == LogFileOutcome::NotReadFull;
+    }
+    out << "Files cut at the capacity: " << cut << '\n';
+    out << "Files not read, the database being full: " << notRead << '\n';
+    for (const LogFileRecord& record : bot.logFileRecords()) {
+        switch (record.outcome) {
+            case LogFileOutcome::ReadWhole:
+                break;
+            case LogFileOutcome::CutAtLongLine:
+                out << "Cut at an over-long line: " << shownPath(record) << '\n';
+                break;
+            case LogFileOutcome::CutWhenFull:
+                out << "Cut at the capacity (" << capacityText(bot) << "): " << shownPath(record)
+                    << '\n';
+                break;
+            case LogFileOutcome::NotReadFull:
+                out << "Not read, the database being full: " << shownPath(record) << '\n';
+                break;
+            case LogFileOutcome::Unreadable:
+                out << "Could not be read: " << shownPath(record) << '\n';
+                break;
+        }
+    }
+}
+
+std::string capacitySentence(const Bot& bot) {
+    std::string cut;
+    std::string notRead;
+    std::size_t notReadCount = 0;
+    for (const LogFileRecord& record : bot.logFileRecords()) {
+        if (record.outcome == LogFileOutcome::CutWhenFull) {
+            cut = shownPath(record);
+        } else if (record.outcome == LogFileOutcome::NotReadFull) {
+            if (notReadCount < kFilesNamed) {
+                notRead += (notReadCount == 0 ? "" : ", ") + shownPath(record);
+            }
+            ++notReadCount;
+        }
+    }
+    if (cut.empty() && notReadCount == 0) {
+        return "";
+    }
+    std::string sentence = "the learned database was full (" + capacityText(bot) + ")";
+    if (!cut.empty()) {
+        sentence += ": " + cut + " was read up to it";
+    }
+    if (notReadCount > 0) {
+        sentence += std::string(cut.empty() ? ": " : ", and ") + fileCount(notReadCount) +
+                    (notReadCount == 1 ? " was" : " were") + " not read: " + notRead;
+        if (notReadCount > kFilesNamed) {
+            sentence += " and " + std::to_string(notReadCount - kFilesNamed) +
+                        " more (parley stats lists them)";
+        }
+    }
+    return sentence;
+}

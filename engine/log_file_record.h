@@ -1,0 +1,24 @@
+// What the last loadLogs did with each log file it met, so that the companion
+// can name the files it cut, did not read, or could not understand. Plain
+// values; the Bot keeps one record per file in the order the files were met.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class LogFileOutcome : std::uint8_t {
+    ReadWhole,      // read to its end
+    CutAtLongLine,  // the reading ended at a line over 2047 bytes
+    CutWhenFull,    // read up to the learned database's capacity; the rest was not read
+    NotReadFull,    // not opened: the database was already full
+    Unreadable,     // could not be opened, or failed part way: it adds nothing
+};
+
+struct LogFileRecord {
+    std::string path;  // the folder entry, a backslash and the file name
+    LogFileOutcome outcome = LogFileOutcome::ReadWhole;
+    std::uint32_t pairs = 0;     // pairs it added
+    bool byteOrderMark = false;  // began with the UTF-8 mark EF BB BF, which was not read
+    bool looksUtf16 = false;     // began with FF FE or FE FF, or with a NUL every other byte
+    bool noLogLine = false;      // read whole, yet no pair and no line with a speaker
+};

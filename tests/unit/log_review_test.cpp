@@ -1,0 +1,189 @@
+// What the companion says about the log files themselves: each file it cut,
+// did not read or could not understand is named with the reason, in `check`
+// (problems exit 1, notes 0), in the hints of every command, in `stats`, and
+// in `eval` when the learned database was full.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "engine/random.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome runLine(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::istringstream in;
+    std::ostringstream out, err;
+    Outcome outcome;
+    outcome.code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+// `text` in UTF-16 little-endian with its byte-order mark.
+std::string utf16(const std::string& text) {
+    std::string units = "\xFF\xFE";
+    for (char c : text) {
+        units += std::string{c, '\0'};
+    }
+    return units;
+}
+
+// "contact: qN" answered "me: rN" for N from 1 to `pairs`, then the contact's
+// closing line.
+std::string logOfPairs(const std::string& contact, int pairs) {
+    std::string text;
+    for (int i = 1; i <= pairs; ++i) {
+        text += contact + ": q" + std::to_string(i) + "\r\nme: r" + std::to_string(i) + "\r\n";
+    }
+    return text + contact + ": end\r\n";
+}
+
+constexpr char kBomNote[] =
+    "note: begins with a UTF-8 byte-order mark, which is not read as a part of its first line";
+constexpr char kNoLogLine[] =
+    "holds no line in the log format: each line reads \"[hh:mm] Name: text\" or \"Name: "
+    "text\", Name being the contact the file is named after, or anyone else for you";
+constexpr char kUtf16[] = "is saved in UTF-16, which is not read: save it as UTF-8 or ANSI";
+constexpr char kLongLine[] = "has a line over 2047 bytes: the reading of the file ended there";
+constexpr char kUnreadable[] =
+    "could not be read as a file (a folder, no permission, or held open by another program)";
+constexpr char kCapacity[] = "30000 pairs, or 32 MB of texts";
+
+// "odd": one file of each kind the companion names, and one good file;
+// "marked": a good file and one with a byte-order mark; "full": a file of
+// more pairs than the database holds, then two files never read.
+class LogReviewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setRandomState(1);
+        folder_.writeFile("odd/bom.log",
+                          "\xEF\xBB\xBF"
+                          "bom: hi\r\nme: hello\r\nbom: bye\r\n");
+        folder_.makeFolder("odd/dir.log");
+        folder_.writeFile("odd/fox.log", "Fox: hello\r\nMe: hi there\r\nFox: bye\r\n");
+        folder_.writeFile("odd/html.log", "<html><body>\n<p>Fox said hi</p>\n</body></html>\n");
+        folder_.writeFile("odd/long.log", "long: a\r\nme: b\r\nlong: c\r\nme: " +
+                                              std::string(3000, 'x') + "\r\nlong: d\r\n");
+        folder_.writeFile("odd/nick.log", "<nick> hi\r\n<me> hello\r\n<nick> bye\r\n");
+        folder_.writeFile("odd/wide.log", utf16("wide: hi\r\nme: hello\r\nwide: bye\r\n"));
+        folder_.writeFile("marked/bom.log",
+                          "\xEF\xBB\xBF"
+                          "bom: hi\r\nme: hello\r\nbom: bye\r\n");
+        folder_.writeFile("marked/fox.log", "Fox: hello\r\nMe: hi there\r\nFox: bye\r\n");
+        folder_.writeFile("full/a.log", logOfPairs("a", 30001));
+        folder_.writeFile("full/b.log", logOfPairs("b", 1));
+        folder_.writeFile("full/c.log", logOfPairs("c", 1));
+    }
+    std::string folder(const std::string& name) const { return folder_.path() + "/" + name; }
+    // A file as the companion names it.
+    std::string file(const std::string& folderName, const std::string& name) const {
+        return platform::nativePath(folder(folderName) + "\\" + name);
+    }
+    std::string settingsFor(const std::string& folderName) {
+        return folder_.writeFile(folderName + ".ini",
+                                 "[Tarvolen]\r\nUse Logs=1\r\nLoad On Start=1\r\nDelay=20\r\n"
+                                 "Folder=" +
+                                     folder(folderName) + "\r\n");
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(LogReviewTest, CheckNamesEachLogFileWithItsFinding) {
+    const struct {
+        const char* folder;
+        int code;
+        std::vector<std::string> lines;  // the file names, and what follows ": "
+    } cases[] = {
+        {"odd",
+         1,
+         {"bom.log", kBomNote, "dir.log", kUnreadable, "html.log", kNoLogLine, "long.log",
+          kLongLine, "nick.log", kNoLogLine, "wide.log", kUtf16}},
+        {"marked", 0, {"bom.log", kBomNote}},
+        {"full",
+         1,
+         {"a.log",
+          std::string("was read up to the capacity of the learned database (") + kCapacity +
+              "): the rest of it was not read",
+          "b.log", std::string("was not read: the learned database was full (") + kCapacity + ")",
+          "c.log", std::string("was not read: the learned database was full (") + kCapacity + ")"}},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runLine({"parley", "check", "--settings", settingsFor(c.folder)});
+        std::string expected;
+        for (std::size_t i = 0; i + 1 < c.lines.size(); i += 2) {
+            expected += file(c.folder, c.lines[i]) + ": " + c.lines[i + 1] + "\n";
+        }
+        EXPECT_EQ(outcome.out, expected) << c.folder;
+        EXPECT_EQ(outcome.code, c.code) << c.folder;
+    }
+}
+
+TEST_F(LogReviewTest, HintsNameTheFilesThatAddNothing) {
+    const Outcome outcome = runLine({"parley", "reply", "--logs", folder("odd"), "hello"});
+    EXPECT_EQ(outcome.out, "hi there\n");
+    const std::string expected = "parley: " + file("odd", "dir.log") + ": " + kUnreadable +
+                                 "\nparley: " + file("odd", "html.log") + ": " + kNoLogLine +
+                                 "\nparley: " + file("odd", "long.log") + ": " + kLongLine +
+                                 "\nparley: " + file("odd", "nick.log") + ": " + kNoLogLine +
+                                 "\nparley: " + file("odd", "wide.log") + ": " + kUtf16 + "\n";
+    EXPECT_EQ(outcome.err, expected);
+}
+
+TEST_F(LogReviewTest, StatsListTheFilesCutAndNotRead) {
+    const Outcome outcome = runLine({"parley", "stats", "--logs", folder("full")});
+    EXPECT_EQ(outcome.code, 0);
+    for (const std::string& line :
+         {std::string("Pairs: 30000"), std::string("Files cut at the capacity: 1"),
+          std::string("Files not read, the database being full: 2"),
+          "Cut at the capacity (" + std::string(kCapacity) + "): " + file("full", "a.log"),
+          "Not read, the database being full: " + file("full", "b.log"),
+          "Not read, the database being full: " + file("full", "c.log")}) {
+        EXPECT_NE(outcome.out.find("\n" + line + "\n"), std::string::npos) << line << " in:\n"
+                                                                           << outcome.out;
+    }
+    const std::string full =
+        "the learned database was full (" + std::string(kCapacity) + "): " + file("full", "a.log") +
+        " was read up to it, and 2 log files were not read: " + file("full", "b.log") + ", " +
+        file("full", "c.log");
+    EXPECT_EQ(outcome.err, "parley: " + full + "\n");
+
+    const Outcome odd = runLine({"parley", "stats", "--logs", folder("odd")});
+    for (const std::string& line : {std::string("Files cut at the capacity: 0"),
+                                    std::string("Files not read, the database being full: 0"),
+                                    "Could not be read: " + file("odd", "dir.log"),
+                                    "Cut at an over-long line: " + file("odd", "long.log")}) {
+        EXPECT_NE(odd.out.find("\n" + line + "\n"), std::string::npos) << line << " in:\n"
+                                                                       << odd.out;
+    }
+}
+
+TEST_F(LogReviewTest, EvalSaysWhichFilesTheFullDatabaseLeftOut) {
+    const Outcome outcome = runLine({"parley", "eval", "--logs", folder("full")});
+    EXPECT_EQ(outcome.code, 1);
+    const std::string expected =
+        "parley eval: found 1 log file; at least two are needed to hold one out and learn from "
+        "the others; the learned database was full (" +
+        std::string(kCapacity) + "): " + file("full", "a.log") +
+        " was read up to it, and 2 log files were not read: " + file("full", "b.log") + ", " +
+        file("full", "c.log") + "\n";
+    EXPECT_NE(outcome.err.find(expected), std::string::npos) << outcome.err;
+}
+
+}  // namespace
