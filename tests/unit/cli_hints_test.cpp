@@ -242,7 +242,7 @@ TEST_F(HintTest, CheckNamesTheKeyOfEachFinding) {
          {"Min Score: 30 is ignored under Selection=0"}},
         {"Min Score under an unreadable Selection",
          clean + "Selection=9\r\nMin Score=30\r\n" + rule,
-         {"Min Score: 30 is ignored under Selection=0"}},
+         {"Selection: \"9\" is not a whole number from 0 to 2", "Min Score: 30 is ignored under Selection=0"}},
         {"Min Score with Selection=2", clean + "Selection=2\r\nMin Score=30\r\n" + rule, {}},
         {"Min Score=0 under the default rule", clean + "Min Score=0\r\n" + rule, {}},
         {"rules while set responses are off",
