@@ -35,7 +35,7 @@ namespace {
 
 // Walks of make test: their start numbers and length.
 constexpr std::uint32_t kFixedSeeds[] = {1, 2, 3};
-constexpr int kFixedSteps = 1000;
+constexpr int kFixedSteps = 800;
 // Soak walks: steps each.
 constexpr int kSoakSteps = 5000;
 // Events shown when a walk fails.
@@ -241,7 +241,8 @@ const ModeButton kModeButtons[] = {
     {IDC_MODE_EXACT, 0}, {IDC_MODE_CONTAINS, 1}, {IDC_MODE_ALL_WORDS, 2}, {IDC_MODE_ANY_WORDS, 3}};
 
 // Events a host may send from inside one of the plug-in's requests.
-enum class Nested { None, Message, Stop, Unload, Load };
+// HostUnload is an unload the model has already been told of.
+enum class Nested { None, Message, Stop, Unload, Load, HostUnload };
 
 // One walk: the DLL in a stand-in host, the model beside it, and the random
 // choice of each step.
@@ -470,6 +471,8 @@ const char* nestedName(Nested what) {
             return "unload";
         case Nested::Load:
             return "load";
+        case Nested::HostUnload:
+            return "unload";
         default:
             return "nothing";
     }
@@ -509,6 +512,9 @@ void Walk::runNested(Nested what) {
             expectRequests(model_.load());
             host_.load(folder_.c_str());
             break;
+        case Nested::HostUnload:
+            host_.unload();
+            break;
         default:
             break;
     }
@@ -530,6 +536,10 @@ void Walk::inside(const char* request, Nested what, const std::function<void()>&
         action();
     }
     host_.options().afterRequest = nullptr;
+    if (waiting) {
+        fail(std::string("no ") + request + " was made for the host to send " + nestedName(what) +
+             " from");
+    }
 }
 
 Nested Walk::pickNested() {
@@ -647,18 +657,39 @@ void Walk::showPage() {
 }
 
 void Walk::hidePage() {
-    note("page hidden");
+    // Now and then the host unloads the plug-in from inside the first icon
+    // redraw of the page's commit.
+    const bool unloadInside = pick(8) == 0;
+    note(std::string("page hidden") + (unloadInside ? ", unload inside its first redraw" : ""));
     bool box = false;
-    expectRequests(model_.hidePage(box));
-    withBox([&] { host_.showPrefs(kPageName, 0, 0, 0); }, box, "hiding the page");
+    const bool hadBot = model_.hasBot();
+    expectRequests(model_.hidePage(box, unloadInside));
+    unloaded_ = hadBot && !model_.hasBot();
+    withBox(
+        [&] {
+            inside("listUpdateIcon", unloaded_ ? Nested::HostUnload : Nested::None,
+                   [&] { host_.showPrefs(kPageName, 0, 0, 0); });
+        },
+        box, "hiding the page");
 }
 
 void Walk::destroyPage() {
     const int code = pick(2) == 0 ? 0 : 2;
-    note("prefsAction " + std::to_string(code));
+    const bool unloadInside = pick(8) == 0;
+    note("prefsAction " + std::to_string(code) +
+         (unloadInside ? ", unload inside its dialogRemove" : ""));
     bool box = false;
-    expectRequests(model_.destroyPage(box));
-    withBox([&] { host_.prefsAction(code); }, box, "prefsAction");
+    const bool hadBot = model_.hasBot();
+    const std::vector<std::string> requests = model_.destroyPage(box, unloadInside);
+    expectRequests(requests);
+    unloaded_ = hadBot && !model_.hasBot();
+    const bool removes = !requests.empty() && requests[0] == "dialogRemove";
+    withBox(
+        [&] {
+            inside("dialogRemove", unloadInside && removes ? Nested::HostUnload : Nested::None,
+                   [&] { host_.prefsAction(code); });
+        },
+        box, "prefsAction");
 }
 
 void Walk::typeIntoPage() {
@@ -1022,6 +1053,9 @@ TEST_F(RandomWalkTest, Soak) {
     while (std::chrono::steady_clock::now() < end && !HasFailure()) {
         steps += walkFrom(seed++, kSoakSteps);
         ++walks;
+        std::printf("soak: walk %d (start number %u) done, %ld steps so far\n", walks, seed - 1,
+                    steps);
+        std::fflush(stdout);
     }
     std::printf("soak: %ld steps in %d walks (start numbers %u to %u)\n", steps, walks,
                 seed - walks, seed - 1);

@@ -286,15 +286,6 @@ void Model::afterExpiry() {
     }
 }
 
-std::vector<std::string> Model::iconRequests() {
-    if (!hostSend_ || !bot_) {
-        return {};
-    }
-    iconLogs_ = bot_->useLogs;
-    iconRules_ = bot_->useSetResponses;
-    return {"listUpdateIcon", "listUpdateIcon"};
-}
-
 std::vector<std::string> Model::toggle(const std::string& which) {
     queue_.clear();
     if (!bot_ || !hostSend_) {
@@ -346,16 +337,16 @@ std::vector<std::string> Model::showPage(bool& box) {
     return hostSend_ ? std::vector<std::string>{"dialogAdd"} : std::vector<std::string>{};
 }
 
-std::vector<std::string> Model::hidePage(bool& box) {
+std::vector<std::string> Model::hidePage(bool& box, bool unloadInside) {
     box = false;
     if (!page_ || !page_->visible) {
         return {};
     }
     page_->visible = false;
-    return commitPage(box);
+    return commitPage(box, unloadInside);
 }
 
-std::vector<std::string> Model::destroyPage(bool& box) {
+std::vector<std::string> Model::destroyPage(bool& box, bool unloadInside) {
     box = false;
     if (!page_) {
         return {};
@@ -363,18 +354,26 @@ std::vector<std::string> Model::destroyPage(bool& box) {
     std::vector<std::string> requests;
     if (hostSend_) {
         requests.push_back("dialogRemove");
+        if (unloadInside) {
+            // The page is already on its way out: the unload finds none to
+            // remove, and its hiding finds no Bot to commit into.
+            page_.reset();
+            const std::vector<std::string> more = unload();
+            requests.insert(requests.end(), more.begin(), more.end());
+            return requests;
+        }
     }
     // A visible child window is hidden on its way out, which commits it.
     if (page_->visible) {
         page_->visible = false;
-        const std::vector<std::string> more = commitPage(box);
+        const std::vector<std::string> more = commitPage(box, false);
         requests.insert(requests.end(), more.begin(), more.end());
     }
     page_.reset();
     return requests;
 }
 
-std::vector<std::string> Model::commitPage(bool& box) {
+std::vector<std::string> Model::commitPage(bool& box, bool unloadInside) {
     if (!bot_) {
         return {};
     }
@@ -384,7 +383,21 @@ std::vector<std::string> Model::commitPage(bool& box) {
     bot_->useSetResponses = page_->useSetResponses;
     bot_->appendText = page_->appendText;
     bot_->prependText = page_->prependText;
-    std::vector<std::string> requests = iconRequests();
+    if (!hostSend_) {
+        queue_.clear();
+        return {};
+    }
+    std::vector<std::string> requests = {"listUpdateIcon"};
+    iconLogs_ = bot_->useLogs;
+    if (unloadInside) {
+        // The Bot is saved as committed so far; the second redraw has no
+        // host to go to.
+        const std::vector<std::string> more = unload();
+        requests.insert(requests.end(), more.begin(), more.end());
+        return requests;
+    }
+    requests.push_back("listUpdateIcon");
+    iconRules_ = bot_->useSetResponses;
     queue_.clear();
     return requests;
 }

@@ -119,10 +119,12 @@ class Model {
     const std::optional<Page>& page() const { return page_; }
     Page& pageFields() { return *page_; }
     // "prefsShow" with 1 and 0, "prefsAction" 0 or 2; each gives the requests
-    // and whether a message box must open.
+    // and whether a message box must open. With unloadInside the host sends
+    // "unload" from inside the first icon redraw of the commit (hiding) or
+    // from inside "dialogRemove" (prefsAction).
     std::vector<std::string> showPage(bool& box);
-    std::vector<std::string> hidePage(bool& box);
-    std::vector<std::string> destroyPage(bool& box);
+    std::vector<std::string> hidePage(bool& box, bool unloadInside = false);
+    std::vector<std::string> destroyPage(bool& box, bool unloadInside = false);
     // The page's "&Set" and "&Remove" buttons (false when a message box must
     // open), "Load on startup" and the two switches clicked.
     bool pressSet();
@@ -139,10 +141,9 @@ class Model {
     const Settings& disk() const { return disk_; }
 
   private:
-    std::vector<std::string> commitPage(bool& box);
+    std::vector<std::string> commitPage(bool& box, bool unloadInside);
     void queueReplies(const std::string& contact, const std::string& network,
                       std::int32_t connection, const std::vector<std::string>& replies);
-    std::vector<std::string> iconRequests();
 
     Settings disk_;
     std::optional<Settings> bot_;
