@@ -323,8 +323,8 @@ class Walk {
     void pressPageButton();
     void choosePhrase();
 
-    // Runs `action`, which may open a modal box on the page; false when the
-    // box did not open as the model says.
+    // Runs `action`, which may open a modal box on the page, and fails the
+    // walk when the box does not open as the model says.
     void withBox(const std::function<void()>& action, bool boxExpected, const char* what);
     HWND pageWindow() const {
         return FindWindowExA(host_.prefsParent(), nullptr, "#32770", nullptr);
