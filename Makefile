@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
 .PHONY: all setup native native-asan win32 fuzz-build test test-native test-asan test-win32 test-fuzz \
-        demo bench fuzz screenshot dist format clean
+        demo bench fuzz soak screenshot dist format clean
 
 all: native
 
@@ -44,6 +44,14 @@ demo: win32 native
 
 bench: native win32
 	@bash scripts/bench
+
+# The random walk of the real DLL against its model, on fresh start numbers, for
+# SOAK_MINUTES minutes; prints the steps and walks run (make test runs three
+# fixed walks).
+SOAK_MINUTES ?= 10
+soak: win32
+	@PARLEY_SOAK_MINUTES=$(SOAK_MINUTES) bash scripts/wine-run build/win32/tests/plugin/plugin_tests.exe \
+	    --gtest_filter=RandomWalkTest.Soak
 
 # The preference page as the host shows it, with the sample settings: docs/prefs-page.png.
 screenshot: win32

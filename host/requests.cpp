@@ -204,6 +204,11 @@ int StandInHost::handleRequest(const char* guid, const char* request, void* reco
     const int result =
         record != nullptr && kind != nullptr ? (this->*kind->handler)(decoded, record) : 0;
     journal_[index].result = result;
+    if (options_.afterRequest) {
+        // A copy: the events the hook sends add to the journal.
+        const JournalEntry answered = journal_[index];
+        options_.afterRequest(*this, answered);
+    }
     return result;
 }
 

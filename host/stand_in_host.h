@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -134,6 +135,8 @@ struct PrefsShowResult {
     std::uint32_t bitmap = 0;
 };
 
+class StandInHost;
+
 struct HostOptions {
     std::vector<HostContact> contacts;
     // When set, editAliasRegister and messageBroadcastEnable answer this value
@@ -141,6 +144,10 @@ struct HostOptions {
     std::optional<int> refuseRegistrationsWith;
     // When set, listGetSectionCount answers this instead of the real count.
     std::optional<int> sectionCountAnswer;
+    // When set, called with each request once it is answered and journalled,
+    // before the plug-in's call returns: the events it sends reach the
+    // plug-in from inside its own request, as a host's may.
+    std::function<void(StandInHost& host, const JournalEntry& request)> afterRequest;
 };
 
 class StandInHost {

@@ -72,10 +72,14 @@ void showPage(const PrefsShowRecord& record) {
     ShowWindow(prefsPage, SW_SHOW);
 }
 
+// The page is forgotten before the host hears of its removal: a host that
+// sends "unload" from inside "dialogRemove" then finds no page to remove a
+// second time.
 void destroyPage() {
-    sendDialogRecord("dialogRemove", prefsPage);
-    DestroyWindow(prefsPage);
+    HWND page = prefsPage;
     prefsPage = nullptr;
+    sendDialogRecord("dialogRemove", page);
+    DestroyWindow(page);
 }
 
 }  // namespace

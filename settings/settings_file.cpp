@@ -48,7 +48,7 @@ constexpr const char* kTemporarySuffix = ".new";
 // A value is kept to its first kLongestValue bytes. It is read with room for
 // the pair of quotes a saved value may stand in, so that a value of that
 // length written in quotes comes back whole; the quotes are gone once read.
-constexpr std::size_t kLongestValue = 2047;
+constexpr std::size_t kLongestValue = kLongestSettingsValue;
 constexpr std::size_t kReadBufferSize = kLongestValue + 1 + 2;
 
 constexpr const char* kEscapedLineBreak = "\\r\\n";

@@ -37,12 +37,19 @@
 // documented result below and is never made worse.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/bot.h"
 #include "settings/settings_finding.h"
+
+// The longest value the settings file holds, in bytes: a longer value is kept
+// to its first kLongestSettingsValue bytes when read. Whoever reads a setting
+// from elsewhere (the preference page's fields) reads this much, so that a
+// value goes back to the file as it came.
+inline constexpr std::size_t kLongestSettingsValue = 2047;
 
 // Reads "<directory>\tarvolenvoq.ini" into `bot` as loadSettingsFile does.
 SettingsFileState loadSettings(Bot& bot, const std::string& directory);

@@ -7,16 +7,17 @@
 #include "boundary/active_bot.h"
 #include "boundary/plugin_module.h"
 #include "boundary/resource.h"
+#include "settings/settings_file.h"
 #include "ui/dialog_text.h"
 #include "ui/folder_picker.h"
 
 namespace {
 
-// Bytes taken from each field (longer texts are cut to their first bytes).
-constexpr std::size_t kFolderListCut = 259;  // 1000, the chat-log folders
-constexpr std::size_t kAffixCut = 1023;      // 1020 and 1021, prefix and suffix
-constexpr std::size_t kPhraseCut = 1023;     // 1008's edit field, a rule's phrase
-constexpr std::size_t kResponseCut = 2047;   // 1009, a rule's response
+// Bytes taken from each field: the folder list, prefix, suffix, a rule's
+// phrase and response. Every field has room for the longest value the settings
+// file holds, so that a visit of the page without edits gives back to the Bot
+// what it showed (longer texts typed are cut to their first bytes).
+constexpr std::size_t kFieldCut = kLongestSettingsValue;
 
 // The page's message boxes: text and caption.
 constexpr char kInvalidRuleText[] = "Invalid message or response!";
@@ -138,7 +139,7 @@ void removeShownRule(HWND window) {
     if (bot == nullptr) {
         return;
     }
-    const std::string phrase = controlText(window, IDC_PHRASE, kPhraseCut);
+    const std::string phrase = controlText(window, IDC_PHRASE, kFieldCut);
     if (!bot->removeSetResponse(phrase)) {
         MessageBoxA(window, kNoSuchRuleText, kNoSuchRuleCaption, MB_OK | MB_ICONINFORMATION);
         return;
@@ -165,7 +166,7 @@ void reloadLogs(HWND window) {
     if (bot == nullptr) {
         return;
     }
-    bot->setLogFolders(controlText(window, IDC_FOLDERS, kFolderListCut));
+    bot->setLogFolders(controlText(window, IDC_FOLDERS, kFieldCut));
     bot->loadLogs();
     showStatus(window);
 }
@@ -245,11 +246,11 @@ void commitPage(HWND window) {
         return;
     }
     applySetResponse(window);
-    bot->setLogFolders(controlText(window, IDC_FOLDERS, kFolderListCut));
+    bot->setLogFolders(controlText(window, IDC_FOLDERS, kFieldCut));
     bot->setUseLogs(isChecked(window, IDC_USE_LOGS));
     bot->setUseSetResponses(isChecked(window, IDC_USE_SET_RESPONSES));
-    bot->setAppendText(controlText(window, IDC_APPEND, kAffixCut));
-    bot->setPrependText(controlText(window, IDC_PREPEND, kAffixCut));
+    bot->setAppendText(controlText(window, IDC_APPEND, kFieldCut));
+    bot->setPrependText(controlText(window, IDC_PREPEND, kFieldCut));
     const PageCommitted onCommitted =
         reinterpret_cast<PageCommitted>(GetWindowLongPtrA(window, DWLP_USER));
     if (onCommitted != nullptr) {
@@ -262,8 +263,8 @@ void applySetResponse(HWND window) {
     if (bot == nullptr) {
         return;
     }
-    const std::string phrase = controlText(window, IDC_PHRASE, kPhraseCut);
-    const std::string response = controlText(window, IDC_RESPONSE, kResponseCut);
+    const std::string phrase = controlText(window, IDC_PHRASE, kFieldCut);
+    const std::string response = controlText(window, IDC_RESPONSE, kFieldCut);
     std::int32_t mode = ExactPhrase;  // when no mode is checked
     for (const ModeButton& button : kModeButtons) {
         if (isChecked(window, button.id)) {

@@ -606,12 +606,14 @@ TEST_F(PrefsDialogTest, TextsAreCutToTheirSizesWhenTaken) {
         const char* section;
         const char* key;
     };
+    // Every field takes as much as the settings file holds of a value.
+    constexpr std::size_t kLongestValue = 2047;
     const Field fields[] = {
-        {IDC_FOLDERS, 259, "Tarvolen", "Folder"},
-        {IDC_PREPEND, 1023, "Tarvolen", "Prepend Text"},
-        {IDC_APPEND, 1023, "Tarvolen", "Append Text"},
-        {IDC_PHRASE, 1023, "Set Responses", "message0"},
-        {IDC_RESPONSE, 2047, "Set Responses", "response0"},
+        {IDC_FOLDERS, kLongestValue, "Tarvolen", "Folder"},
+        {IDC_PREPEND, kLongestValue, "Tarvolen", "Prepend Text"},
+        {IDC_APPEND, kLongestValue, "Tarvolen", "Append Text"},
+        {IDC_PHRASE, kLongestValue, "Set Responses", "message0"},
+        {IDC_RESPONSE, kLongestValue, "Set Responses", "response0"},
     };
     auto textOf = [](std::size_t length) {
         std::string text;

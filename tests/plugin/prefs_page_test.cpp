@@ -168,6 +168,47 @@ TEST_F(PrefsPageTest, UnloadDestroysAPageThatStillExists) {
     EXPECT_FALSE(IsWindow(page));
 }
 
+// A host may send "unload" from inside the "dialogRemove" of "prefsAction":
+// the unload finds the page already on its way out, so the host hears of its
+// removal once, and nothing is requested after the unload.
+TEST_F(PrefsPageTest, AnUnloadFromInsideDialogRemoveRemovesThePageOnce) {
+    struct Case {
+        int code;
+        bool visible;
+    };
+    for (const Case c : {Case{0, true}, Case{2, true}, Case{0, false}, Case{2, false}}) {
+        const std::string what =
+            "code " + std::to_string(c.code) + (c.visible ? ", visible page" : ", hidden page");
+        host::StandInHost& h = startPlugin();
+        HWND page = showPage(5, 5);
+        ASSERT_NE(page, nullptr) << what;
+        if (!c.visible) {
+            ModalCatcher catcher;
+            h.showPrefs(kPageName, 0, 0, 0);
+            catcher.caught();
+        }
+        bool unloaded = false;
+        h.options().afterRequest = [&](host::StandInHost& host, const host::JournalEntry& r) {
+            if (r.name == "dialogRemove" && !unloaded) {
+                unloaded = true;
+                host.unload();
+            }
+        };
+        const std::size_t before = mark(h);
+        {
+            ModalCatcher catcher;
+            h.prefsAction(c.code);
+            EXPECT_FALSE(catcher.caught().has_value()) << what << ": no Bot to commit into";
+        }
+        h.options().afterRequest = nullptr;
+        EXPECT_TRUE(unloaded) << what;
+        EXPECT_EQ(h.requestNames(before), std::vector<std::string>{"dialogRemove"}) << what;
+        EXPECT_FALSE(IsWindow(page)) << what;
+        EXPECT_TRUE(h.dialogs().empty()) << what;
+        endPlugin();
+    }
+}
+
 // The page windows that are children of the host's preferences window.
 int pageWindows(HWND parent) {
     int count = 0;

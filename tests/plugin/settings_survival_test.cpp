@@ -122,11 +122,11 @@ struct FieldInfo {
 };
 
 const FieldInfo kFields[] = {
-    {Field::Prepend, "Prepend Text", IDC_PREPEND, "Tarvolen", "Prepend Text", 1023, true},
-    {Field::Append, "Append Text", IDC_APPEND, "Tarvolen", "Append Text", 1023, true},
-    {Field::Phrase, "phrase", IDC_PHRASE, "Set Responses", "message0", 1023, false},
+    {Field::Prepend, "Prepend Text", IDC_PREPEND, "Tarvolen", "Prepend Text", 2047, true},
+    {Field::Append, "Append Text", IDC_APPEND, "Tarvolen", "Append Text", 2047, true},
+    {Field::Phrase, "phrase", IDC_PHRASE, "Set Responses", "message0", 2047, false},
     {Field::Response, "response", IDC_RESPONSE, "Set Responses", "response0", 2047, true},
-    {Field::Folder, "Folder", IDC_FOLDERS, "Tarvolen", "Folder", 259, false},
+    {Field::Folder, "Folder", IDC_FOLDERS, "Tarvolen", "Folder", 2047, false},
 };
 
 // What the field must hold after the round trip for the text the page took.
