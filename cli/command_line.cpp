@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/eval.h"
 #include "cli/explain.h"
+#include "cli/journal_command.h"
 #include "cli/message_input.h"
 #include "cli/options.h"
 
@@ -74,7 +75,7 @@ int takeMessage(const MessageSource& source, CompanionOptions& options, std::ist
     return 0;
 }
 
-const char* const kCommands[] = {"reply", "explain", "chat", "stats", "check", "eval"};
+const char* const kCommands[] = {"reply", "explain", "chat", "stats", "check", "eval", "journal"};
 
 // A first argument that is neither an option nor a command: named, so that a
 // misspelt command does not read as an unexpected argument.
@@ -92,7 +93,8 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
                    std::ostream& err, bool terminal) {
     if (isUnknownCommand(argc, argv)) {
         err << "parley: unknown command \"" << argv[1]
-            << "\": the commands are reply, explain, chat, stats, check and eval (parley --help)\n";
+            << "\": the commands are reply, explain, chat, stats, check, eval and journal "
+               "(parley --help)\n";
         return kUsageError;
     }
     CompanionOptions options;
@@ -142,6 +144,21 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     addBotOptions(*eval, options);
     eval->add_flag("--json", options.json, "One JSON object instead of text");
 
+    JournalOptions journalOptions;
+    CLI::App* journal = app.add_subcommand(
+        "journal", "Show the replies the plug-in sent, from its journal (Reply Journal=1)");
+    CLI::Option* journalSettings = journal->add_option(
+        "--settings", journalOptions.settingsFile,
+        "The settings file beside which the plug-in keeps the journal (default: "
+        "tarvolenvoq.ini in the current folder)");
+    journal->add_option("--file", journalOptions.journalFile, "The journal file itself")
+        ->excludes(journalSettings);
+    journal->add_option("--since", journalOptions.since,
+                        "Only messages from this local time on: YYYY-MM-DD, YYYY-MM-DD HH:MM, "
+                        "YYYY-MM-DD HH:MM:SS, or HH:MM today");
+    journal->add_option("--contact", journalOptions.contact, "Only replies to this contact");
+    journal->add_flag("--json", journalOptions.json, "One JSON object instead of text");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -176,6 +193,9 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
     if (check->parsed()) {
         return checkCommand(options, out, err);
+    }
+    if (journal->parsed()) {
+        return journalCommand(journalOptions, out, err);
     }
     return chatCommand(options, in, out, err);
 }

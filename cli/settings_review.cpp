@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
 
 #include "cli/log_folders.h"
 #include "engine/bot.h"
+#include "engine/journal_file.h"
 #include "engine/match_mode.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "settings/reply_options_file.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -19,6 +22,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMainSection = "Tarvolen";
 constexpr const char* kRulesSection = "Set Responses";
+constexpr const char* kReplyJournalKey = "Reply Journal";
+constexpr const char* kJournalSizeKey = "Journal Size";
 // A fallback no value of a text file can equal: it tells a missing key from a
 // key with an empty value.
 constexpr const char* kMissing = "\x01\x02missing\x02\x01";
@@ -38,7 +43,9 @@ const char* const kMainKeys[] = {"Use Logs",
                                  "Learn Across Contacts",
                                  "Ignore Contacts",
                                  "Max Replies Per Contact",
-                                 "Reply Window"};
+                                 "Reply Window",
+                                 "Reply Journal",
+                                 "Journal Size"};
 
 struct NumberKey {
     const char* key;
@@ -369,6 +376,49 @@ void delayFindings(const SettingsFile& file, std::vector<SettingsFinding>& findi
                                      readableWait(wait)});
 }
 
+// Whether the plug-in could append to the journal at `path`: an existing file
+// opens for appending (nothing is written), and a missing one could be
+// created (a probe file is made and removed in its folder).
+bool journalWritable(const std::string& path) {
+    if (platform::pathExists(path)) {
+        std::uint64_t size = 0;
+        if (!platform::fileSize(path, size)) {
+            return false;  // a folder or something else that is no file
+        }
+        std::ofstream file(platform::nativePath(path), std::ios::binary | std::ios::app);
+        return file.is_open();
+    }
+    const std::string probe = path + ".probe";
+    const bool created = platform::writeFile(probe, std::string());
+    platform::deleteFile(probe);
+    return created;
+}
+
+void journalFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
+    // The two journal keys read as the plug-in reads them, alone, so that every
+    // warning is theirs.
+    const ReplyOptions options = readReplyOptions([&](const char* key) {
+        const std::string name = key;
+        if (name != kReplyJournalKey && name != kJournalSizeKey) {
+            return std::string();
+        }
+        const std::string value = file.value(kMainSection, name);
+        return value == kMissing ? std::string() : value;
+    });
+    for (const std::string& warning : options.warnings) {
+        findings.push_back({"Reply Journal", warning});
+    }
+    if (!options.journal) {
+        return;
+    }
+    const std::string path = journalPathBeside(file.path());
+    if (!journalWritable(path)) {
+        findings.push_back({"Reply Journal", "the journal " + quote(path) +
+                                                 " cannot be written: the plug-in answers as "
+                                                 "before but journals nothing"});
+    }
+}
+
 }  // namespace
 
 std::string findingLine(const SettingsFinding& finding) {
@@ -427,6 +477,15 @@ std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
     blankFindings(file, findings);
     folderFindings(file, currentFolder, findings);
     delayFindings(file, findings);
+    journalFindings(file, findings);
+    return findings;
+}
+
+std::vector<SettingsFinding> journalSettingFindings(const std::string& settingsFile) {
+    std::vector<SettingsFinding> findings;
+    if (fileCanBeRead(settingsFile)) {
+        journalFindings(SettingsFile(settingsFile), findings);
+    }
     return findings;
 }
 

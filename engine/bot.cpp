@@ -6,6 +6,7 @@ void Bot::clearLearned() {
     learnedText_.clear();
     learnedIndex_.clear();
     learnedFiles_.clear();
+    std::vector<std::uint32_t>().swap(learnedLines_);
     learnedSelection_.clear();
 }
 
@@ -15,4 +16,5 @@ void Bot::addLearned(std::string_view message, std::string_view response) {
     learnedText_.append(response);
     const std::string_view both = learnedText_.close();
     learned_.push_back(LearnedPair{both.substr(0, message.size()), both.substr(message.size())});
+    learnedLines_.push_back(0);
 }

@@ -266,9 +266,12 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
     // parts of it; a message that gets no answer is taken back.
     bool contactHasSpoken = false;
     std::size_t pendingMessageSize = 0;
+    std::uint32_t lineNumber = 0;
+    std::uint32_t pendingMessageLine = 0;
     LineReader lines(file);
     std::string_view line;
     while (lines.next(line)) {
+        ++lineNumber;
         if (line.size() > kMaxLogLineLength) {
             ++ingestStats_.filesCut;
             break;
@@ -285,12 +288,14 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
                 learnedText_.close();
                 learned_.push_back(LearnedPair{pending.substr(0, pendingMessageSize),
                                                pending.substr(pendingMessageSize)});
+                learnedLines_.push_back(pendingMessageLine);
             } else {
                 learnedText_.discardOpen();
             }
             contactHasSpoken = true;
             learnedText_.append(parts.text);
             pendingMessageSize = parts.text.size();
+            pendingMessageLine = lineNumber;
         } else if (contactHasSpoken) {
             // Every speaker other than the contact counts as the user.
             learnedText_.append(parts.text);
@@ -303,8 +308,9 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
         // The texts of the pairs taken back stay in the store until it is
         // cleared: a failed read is rare, and they are at most the file's size.
         learned_.resize(pairsBefore);
+        learnedLines_.resize(pairsBefore);
         ingestStats_ = statsBefore;
         return;
     }
-    recordLearnedFile(contact, pairsBefore);
+    recordLearnedFile(contact, path, pairsBefore);
 }

@@ -69,8 +69,22 @@ const std::string& Bot::learnedSource(std::size_t pair) const {
     return kNoFile;
 }
 
-void Bot::recordLearnedFile(const std::string& contact, std::size_t firstPair) {
-    learnedFiles_.push_back(LearnedFile{normalizeName(contact), firstPair, learned_.size()});
+Bot::LearnedOrigin Bot::learnedOrigin(std::size_t pair) const {
+    LearnedOrigin origin;
+    if (pair < learnedLines_.size()) {
+        origin.line = learnedLines_[pair];
+    }
+    for (const LearnedFile& file : learnedFiles_) {
+        if (pair >= file.firstPair && pair < file.endPair) {
+            origin.path = file.path;
+        }
+    }
+    return origin;
+}
+
+void Bot::recordLearnedFile(const std::string& contact, const std::string& path,
+                            std::size_t firstPair) {
+    learnedFiles_.push_back(LearnedFile{normalizeName(contact), path, firstPair, learned_.size()});
 }
 
 // Without any opt-in setting this draws and chooses exactly as learnedReply.

@@ -18,6 +18,8 @@ constexpr const char* kLearnAcross = "Learn Across Contacts";
 constexpr const char* kIgnoreContacts = "Ignore Contacts";
 constexpr const char* kMaxReplies = "Max Replies Per Contact";
 constexpr const char* kReplyWindow = "Reply Window";
+constexpr const char* kReplyJournal = "Reply Journal";
+constexpr const char* kJournalSize = "Journal Size";
 
 constexpr std::uint32_t kMostSharedWords = 1000;
 constexpr std::uint32_t kMostReplies = 1000000;
@@ -68,6 +70,25 @@ void readNumber(const ValueReader& read, const char* key, std::uint32_t largest,
                        "; using " + std::to_string(value));
 }
 
+// A number from `smallest` to `largest`; anything else (0 among them) keeps
+// the default and is warned of.
+void readNumberInRange(const ValueReader& read, const char* key, std::uint32_t smallest,
+                       std::uint32_t largest, std::uint32_t& value,
+                       std::vector<std::string>& warnings) {
+    const std::string text = read(key);
+    if (text.empty()) {
+        return;
+    }
+    std::uint32_t parsed = 0;
+    if (parseWhole(text, largest, parsed) && parsed >= smallest) {
+        value = parsed;
+        return;
+    }
+    warnings.push_back("\"" + std::string(key) + "=" + shown(text) +
+                       "\" is not a whole number from " + std::to_string(smallest) + " to " +
+                       std::to_string(largest) + "; using " + std::to_string(value));
+}
+
 }  // namespace
 
 ReplyOptions readReplyOptions(const ValueReader& read) {
@@ -81,6 +102,11 @@ ReplyOptions readReplyOptions(const ValueReader& read) {
     options.ignoreContacts = read(kIgnoreContacts);
     readNumber(read, kMaxReplies, kMostReplies, options.maxRepliesPerContact, warnings);
     readNumber(read, kReplyWindow, kLongestWindow, options.replyWindowMinutes, warnings);
+    std::uint32_t journal = options.journal ? 1 : 0;
+    readNumber(read, kReplyJournal, 1, journal, warnings);
+    options.journal = journal == 1;
+    readNumberInRange(read, kJournalSize, ReplyOptions::kSmallestJournalSize,
+                      ReplyOptions::kLargestJournalSize, options.journalSize, warnings);
     return options;
 }
 
@@ -105,5 +131,11 @@ void writeReplyOptions(
     }
     if (options.replyWindowMinutes != defaults.replyWindowMinutes) {
         write(kReplyWindow, std::to_string(options.replyWindowMinutes));
+    }
+    if (options.journal != defaults.journal) {
+        write(kReplyJournal, options.journal ? "1" : "0");
+    }
+    if (options.journalSize != defaults.journalSize) {
+        write(kJournalSize, std::to_string(options.journalSize));
     }
 }

@@ -1,7 +1,7 @@
-// The opt-in reply settings in the settings file: six keys of the main section,
+// The opt-in reply settings in the settings file: eight keys of the main section,
 // after the others, in this order: "Selection", "Min Shared Words", "Learn
 // Across Contacts", "Ignore Contacts", "Max Replies Per Contact", "Reply
-// Window". Called by the settings file's load and save.
+// Window", "Reply Journal", "Journal Size". Called by the settings file's load and save.
 #pragma once
 
 #include <functional>
@@ -13,7 +13,7 @@
 // when the key is missing.
 using ValueReader = std::function<std::string(const char* key)>;
 
-// Reads the six keys through `read`. A missing or empty key gives its default;
+// Reads the eight keys through `read`. A missing or empty key gives its default;
 // a value that is not a whole number in the key's range gives the default and
 // a sentence in options.warnings. Never fails.
 ReplyOptions readReplyOptions(const ValueReader& read);

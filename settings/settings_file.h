@@ -18,6 +18,8 @@
 //   Ignore Contacts=a;b       described
 //   Max Replies Per Contact=N
 //   Reply Window=N
+//   Reply Journal=0|1
+//   Journal Size=N
 //   [Set Responses]
 //   message<i>=phrase       the rules, i = 0, 1, 2, ... up to the first missing
 //   response<i>=text        or empty message<i>; response's CR LF kept as \r\n
