@@ -137,7 +137,7 @@ TEST_F(ReplyJournalTest, EachAnsweredMessageIsJournalledOnceWithItsSource) {
 
 TEST_F(ReplyJournalTest, RepliesDroppedAtUnloadAreJournalledAsDropped) {
     // A long wait per byte: nothing goes out before "stop" and "unload".
-    writeJournalSettings(10000, {{"hello", "hi\\r\\nthere"}}, {"Reply Journal=1"});
+    writeJournalSettings(10000, {{"hello", "hi\\r\\nthere", 1}}, {"Reply Journal=1"});
     host::StandInHost& h = startPlugin();
     deliver(h, "pal", "hello", 0);
     deliver(h, "kit", "hello", 0);
@@ -157,7 +157,7 @@ TEST_F(ReplyJournalTest, RepliesDroppedAtUnloadAreJournalledAsDropped) {
 }
 
 TEST_F(ReplyJournalTest, NoMessageOrNameCanForgeAnEntry) {
-    writeJournalSettings(1, {{"hello", "hi"}}, {"Reply Journal=1"});
+    writeJournalSettings(1, {{"hello", "hi", 1}}, {"Reply Journal=1"});
     host::StandInHost& h = startPlugin();
     const std::string forged =
         "hello\n2026-01-01 00:00:00\tto=mallory\tmessage=x\tsource=rule\tend=sent 0/0\n\r\t\\x41";
@@ -178,7 +178,7 @@ TEST_F(ReplyJournalTest, NoMessageOrNameCanForgeAnEntry) {
 }
 
 TEST_F(ReplyJournalTest, AtASmallBoundTheNewestEntriesStayInTwoFiles) {
-    writeJournalSettings(1, {{"hello", "hi"}}, {"Reply Journal=1", "Journal Size=4096"});
+    writeJournalSettings(1, {{"hello", "hi", 1}}, {"Reply Journal=1", "Journal Size=4096"});
     host::StandInHost& h = startPlugin();
     constexpr int kMessages = 60;  // each entry about 150 bytes: two rotations
     for (int i = 0; i < kMessages; ++i) {
@@ -204,7 +204,7 @@ TEST_F(ReplyJournalTest, AtASmallBoundTheNewestEntriesStayInTwoFiles) {
 }
 
 TEST_F(ReplyJournalTest, ALockedJournalChangesNoReply) {
-    writeJournalSettings(1, {{"hello", "hi"}}, {"Reply Journal=1"});
+    writeJournalSettings(1, {{"hello", "hi", 1}}, {"Reply Journal=1"});
     writeFileText(journalPath(), "");
     // Opened by another program that shares it with no one.
     const HANDLE lock = CreateFileA(journalPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -221,7 +221,7 @@ TEST_F(ReplyJournalTest, ALockedJournalChangesNoReply) {
 }
 
 TEST_F(ReplyJournalTest, WithTheJournalOffNoFileIsCreated) {
-    writeJournalSettings(1, {{"hello", "hi"}}, {});
+    writeJournalSettings(1, {{"hello", "hi", 1}}, {});
     host::StandInHost& h = startPlugin();
     deliver(h, "pal", "hello", 1);
     endPlugin();

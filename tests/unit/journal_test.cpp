@@ -295,9 +295,9 @@ TEST(JournalEntry, TakesTheSourceFromTheDecision) {
     EXPECT_EQ(entry.rule, "bread");
     EXPECT_EQ(entry.mode, "contains phrase");
 
-    entry = journalEntryFor(bot, bot.decide("owl", "voqversion"), "ICQ", "voqversion", at(9, 7));
+    entry = journalEntryFor(bot, bot.decide("owl", "tarvolen"), "ICQ", "tarvolen", at(9, 7));
     EXPECT_EQ(entry.source, "trigger");
-    EXPECT_EQ(entry.trigger, "voqversion");
+    EXPECT_EQ(entry.trigger, "tarvolen");
 }
 
 TEST(JournalSettings, TheTwoKeysReadAsDocumentedAndDefaultsWriteNothing) {
