@@ -180,7 +180,7 @@ TEST_F(ReplyJournalTest, NoMessageOrNameCanForgeAnEntry) {
 TEST_F(ReplyJournalTest, AtASmallBoundTheNewestEntriesStayInTwoFiles) {
     writeJournalSettings(1, {{"hello", "hi", 1}}, {"Reply Journal=1", "Journal Size=4096"});
     host::StandInHost& h = startPlugin();
-    constexpr int kMessages = 60;  // each entry about 150 bytes: two rotations
+    constexpr int kMessages = 100;  // each entry about 130 bytes: three rotations
     for (int i = 0; i < kMessages; ++i) {
         deliver(h, "pal", "hello " + std::to_string(i), 1);
     }
