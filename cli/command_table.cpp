@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/eval.h"
 #include "cli/explain.h"
+#include "cli/journal_command.h"
 
 CommandOption flagOption(const char* name, const char* help, bool CompanionOptions::*flag) {
     CommandOption option;
@@ -76,6 +77,17 @@ int runEval(const CompanionOptions& options, std::istream&, std::ostream& out, s
     return evalCommand(options, out, err);
 }
 
+int runJournal(const CompanionOptions& options, std::istream&, std::ostream& out,
+               std::ostream& err) {
+    JournalOptions journal;
+    journal.settingsFile = options.hasSettingsFile ? options.settingsFile : std::string();
+    journal.journalFile = options.journalFile;
+    journal.since = options.since;
+    journal.contact = options.journalContact;
+    journal.json = options.json;
+    return journalCommand(journal, out, err);
+}
+
 std::vector<CompanionCommand> makeCommands() {
     return {
         {"reply",
@@ -120,6 +132,23 @@ std::vector<CompanionCommand> makeCommands() {
           flagOption("--json", "One JSON object instead of text", &CompanionOptions::json)},
          false,
          runEval},
+        {"journal",
+         "Show the replies the plug-in sent, from its journal (Reply Journal=1)",
+         {textOption("--settings",
+                     "The settings file beside which the plug-in keeps the journal (default: "
+                     "tarvolenvoq.ini in the current folder)",
+                     &CompanionOptions::settingsFile, &CompanionOptions::hasSettingsFile),
+          textOption("--file", "The journal file itself, in place of --settings",
+                     &CompanionOptions::journalFile),
+          textOption("--since",
+                     "Only messages from this local time on: YYYY-MM-DD, YYYY-MM-DD HH:MM, "
+                     "YYYY-MM-DD HH:MM:SS, or HH:MM today",
+                     &CompanionOptions::since),
+          textOption("--contact", "Only replies to this contact",
+                     &CompanionOptions::journalContact),
+          flagOption("--json", "One JSON object instead of text", &CompanionOptions::json)},
+         false,
+         runJournal},
     };
 }
 

@@ -34,4 +34,11 @@ struct CompanionOptions {
 
     // "explain": one JSON object instead of text for a person.
     bool json = false;
+
+    // "journal": the journal file itself (in place of the one beside the
+    // settings file), the time from which entries are shown, and the one
+    // contact whose entries are shown (empty: all).
+    std::string journalFile;
+    std::string since;
+    std::string journalContact;
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
 
 #include "cli/log_folders.h"
 #include "engine/bot.h"
+#include "engine/journal_file.h"
 #include "engine/match_mode.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -340,6 +342,40 @@ void delayFindings(const SettingsFile& file, std::vector<SettingsFinding>& findi
                                            "-byte reply wait " + readableWait(wait)});
 }
 
+// Whether the plug-in could append to the journal at `path`: an existing file
+// opens for appending (nothing is written), and a missing one could be
+// created (a probe file is made and removed in its folder).
+bool journalWritable(const std::string& path) {
+    if (platform::pathExists(path)) {
+        std::uint64_t size = 0;
+        if (!platform::fileSize(path, size)) {
+            return false;  // a folder or something else that is no file
+        }
+        std::ofstream file(platform::nativePath(path), std::ios::binary | std::ios::app);
+        return file.is_open();
+    }
+    const std::string probe = path + ".probe";
+    const bool created = platform::writeFile(probe, std::string());
+    platform::deleteFile(probe);
+    return created;
+}
+
+// Whether the journal the settings turn on can be written where the plug-in
+// writes it (the keys' values are the load's findings).
+void journalFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
+    Bot bot;
+    loadSettingsFile(bot, file.path());
+    if (!bot.replyOptions().journal) {
+        return;
+    }
+    const std::string path = journalPathBeside(file.path());
+    if (!journalWritable(path)) {
+        findings.push_back({names::kReplyJournal, "the journal " + quote(path) +
+                                                      " cannot be written: the plug-in answers as "
+                                                      "before but journals nothing"});
+    }
+}
+
 }  // namespace
 
 std::string findingLine(const SettingsFinding& finding) {
@@ -417,6 +453,21 @@ std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
     folderFindings(file, currentFolder, findings);
     delayFindings(file, findings);
     minScoreFindings(file, findings);
+    journalFindings(file, findings);
+    return findings;
+}
+
+std::vector<SettingsFinding> journalSettingFindings(const std::string& settingsFile) {
+    std::vector<SettingsFinding> findings;
+    if (fileCanBeRead(settingsFile)) {
+        const SettingsFile file(settingsFile);
+        for (const SettingsFinding& finding : readableFileFindings(file)) {
+            if (finding.key == names::kReplyJournal || finding.key == names::kJournalSize) {
+                findings.push_back(finding);
+            }
+        }
+        journalFindings(file, findings);
+    }
     return findings;
 }
 

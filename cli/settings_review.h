@@ -43,5 +43,10 @@ constexpr std::uint64_t kLongWaitMs = 60 * 1000;
 std::vector<SettingsFinding> reviewSettings(const std::string& settingsFile,
                                             const std::string& currentFolder);
 
+// The findings of "Reply Journal" and "Journal Size": a value that reads as
+// the default, and a journal the plug-in could not write beside the file.
+// Part of reviewSettings; empty for a file that cannot be read.
+std::vector<SettingsFinding> journalSettingFindings(const std::string& settingsFile);
+
 // "1 min 20 s", "45 s", "850 ms": a wait for a person to read.
 std::string readableWait(std::uint64_t milliseconds);

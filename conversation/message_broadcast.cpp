@@ -7,6 +7,7 @@
 #include "boundary/host_api.h"
 #include "boundary/host_text.h"
 #include "conversation/contact_table.h"
+#include "conversation/reply_journal.h"
 #include "conversation/reply_queue.h"
 #include "engine/text.h"
 
@@ -33,8 +34,10 @@ int __cdecl onMessageBroadcast(int, char*, char* event, void* data, void*) {
     const std::string contact = answerName(normalizeName(message->contactName), network);
     // The engine decides (the reply gate, the source, the lines and their
     // waits) and counts the message when a line is sent; the queue sends them.
+    const std::string received = message->text;
     const Decision decision =
-        bot->answer(IncomingMessage{contact, network, message->text, GetTickCount64()});
-    queueReplies(contact, network, message->connection, decision);
+        bot->answer(IncomingMessage{contact, network, received, GetTickCount64()});
+    queueReplies(contact, network, message->connection, decision,
+                 openJournalDraft(*bot, decision, network, received));
     return 0;
 }

@@ -20,6 +20,9 @@ struct PendingReply {
     std::string text;         // already decorated
     std::string network;      // copied from the incoming message
     std::int32_t connection;  // copied from the incoming message
+    // The journal entry of the reply's message, shared by its lines; null
+    // when the journal is off.
+    std::shared_ptr<JournalDraft> journal;
 };
 
 // Built when the library enters the process, released when it leaves.
@@ -81,6 +84,9 @@ void CALLBACK onSendTimer(HWND, UINT, UINT_PTR, DWORD) {
         PendingReply reply = replyQueue.front();
         replyQueue.pop_front();
         sendReply(reply);
+        if (reply.journal) {
+            noteJournalLineSent(*reply.journal);
+        }
     }
     stopSending();
     if (!replyQueue.empty()) {
@@ -93,12 +99,13 @@ void CALLBACK onSendTimer(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 std::size_t queueReplies(const std::string& contact, const std::string& network,
-                         std::int32_t connection, const Decision& decision) {
+                         std::int32_t connection, const Decision& decision,
+                         std::shared_ptr<JournalDraft> journal) {
     std::size_t queued = 0;
     std::uint32_t firstWait = 0;
     for (const ReplyLine& line : decision.lines) {
         if (line.sent) {
-            replyQueue.push_back(PendingReply{contact, line.text, network, connection});
+            replyQueue.push_back(PendingReply{contact, line.text, network, connection, journal});
             firstWait = queued == 0 ? line.waitMs : firstWait;
             ++queued;
         }
@@ -110,7 +117,14 @@ std::size_t queueReplies(const std::string& contact, const std::string& network,
 }
 
 void dropQueuedReplies() {
-    replyQueue.clear();
+    // The queue is emptied before the journal is written, as if at once.
+    std::deque<PendingReply> dropped;
+    dropped.swap(replyQueue);
+    for (const PendingReply& reply : dropped) {
+        if (reply.journal) {
+            noteJournalDropped(*reply.journal);
+        }
+    }
 }
 
 void stopSending() {

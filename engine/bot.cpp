@@ -19,6 +19,7 @@ void Bot::clearLearned() {
     // empty database is not full.
     std::vector<LogFileRecord>().swap(logFiles_);
     ingestStats_.databaseFull = false;
+    std::vector<std::uint32_t>().swap(learnedLines_);
     learnedSelection_.clear();
 }
 
@@ -29,6 +30,7 @@ void Bot::addLearned(std::string_view message, std::string_view response) {
     const std::string_view both = learnedText_.close();
     learnedTextBytes_ += both.size();
     learned_.push_back(LearnedPair{both.substr(0, message.size()), both.substr(message.size())});
+    learnedLines_.push_back(0);
 }
 
 const std::string& Bot::learnedSource(std::size_t pair) const {
@@ -41,8 +43,22 @@ const std::string& Bot::learnedSource(std::size_t pair) const {
     return kNoFile;
 }
 
-void Bot::recordLearnedFile(const std::string& contact, std::size_t firstPair) {
-    learnedFiles_.push_back(LearnedFile{normalizeName(contact), firstPair, learned_.size()});
+Bot::LearnedOrigin Bot::learnedOrigin(std::size_t pair) const {
+    LearnedOrigin origin;
+    if (pair < learnedLines_.size()) {
+        origin.line = learnedLines_[pair];
+    }
+    for (const LearnedFile& file : learnedFiles_) {
+        if (pair >= file.firstPair && pair < file.endPair) {
+            origin.path = file.path;
+        }
+    }
+    return origin;
+}
+
+void Bot::recordLearnedFile(const std::string& contact, const std::string& path,
+                            std::size_t firstPair) {
+    learnedFiles_.push_back(LearnedFile{normalizeName(contact), path, firstPair, learned_.size()});
 }
 
 // Without any opt-in setting this draws and chooses exactly as learnedReply.

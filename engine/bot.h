@@ -160,6 +160,14 @@ class Bot {
     const std::vector<LearnedFile>& learnedFiles() const { return learnedFiles_; }
     // The normalised contact of the file pair `pair` came from, or "".
     const std::string& learnedSource(std::size_t pair) const;
+    // Where pair `pair` was learned: the log file's path ("" for a pair given
+    // by addLearned) and the line of that file holding the pair's message,
+    // counted from 1 (0 when not known).
+    struct LearnedOrigin {
+        std::string path;
+        std::uint32_t line = 0;
+    };
+    LearnedOrigin learnedOrigin(std::size_t pair) const;
     // The learned pair that answers `message` (cleaned) from `contact` under
     // the reply options, drawing as learnedReply does.
     LearnedChoice chooseLearned(const std::string& contact, const std::string& message) const;
@@ -237,6 +245,9 @@ class Bot {
     mutable LearnedIndex learnedIndex_;
     ReplyOptions replyOptions_;
     std::vector<LearnedFile> learnedFiles_;
+    // Per pair, the line of its log file holding its message (0: none); kept
+    // beside learned_ rather than in LearnedPair, 4 bytes a pair.
+    std::vector<std::uint32_t> learnedLines_;
     mutable LearnedSelection learnedSelection_;  // emptied with learned_
     ReplyGate replyGate_;
     // The source that answers `decision.message`, and its lines undecorated.
@@ -245,5 +256,6 @@ class Bot {
     // because its texts would have passed maxLearnedText.
     bool learnedIsFull() const;
     // Called by ingestLogFile after a file's pairs were appended from `firstPair`.
-    void recordLearnedFile(const std::string& contact, std::size_t firstPair);
+    void recordLearnedFile(const std::string& contact, const std::string& path,
+                           std::size_t firstPair);
 };

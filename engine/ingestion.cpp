@@ -321,8 +321,11 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
     bool sawSpeaker = false;
     bool full = false;  // the pair just stored filled the database
     std::size_t pendingMessageSize = 0;
+    std::uint32_t lineNumber = 0;
+    std::uint32_t pendingMessageLine = 0;
     std::string_view line;
     while (lines.next(line)) {
+        ++lineNumber;
         if (full) {
             record.outcome = LogFileOutcome::CutWhenFull;
             break;
@@ -346,6 +349,7 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
                 learnedTextBytes_ += pending.size();
                 learned_.push_back(LearnedPair{pending.substr(0, pendingMessageSize),
                                                pending.substr(pendingMessageSize)});
+                learnedLines_.push_back(pendingMessageLine);
                 if (!learnedHasRoom()) {
                     // Whether anything follows is seen at the next line.
                     full = true;
@@ -358,6 +362,7 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
             contactHasSpoken = true;
             learnedText_.append(parts.text);
             pendingMessageSize = parts.text.size();
+            pendingMessageLine = lineNumber;
         } else if (contactHasSpoken) {
             // Every speaker other than the contact counts as the user. A
             // response that would take the texts past their capacity ends the
@@ -383,6 +388,7 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
         // cleared: a failed read is rare, and they are at most the file's size.
         learned_.resize(pairsBefore);
         learnedTextBytes_ = textBytesBefore;
+        learnedLines_.resize(pairsBefore);
         ingestStats_ = statsBefore;
         record.outcome = LogFileOutcome::Unreadable;
         logFiles_.push_back(std::move(record));
@@ -391,6 +397,6 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
     record.pairs = static_cast<std::uint32_t>(learned_.size() - pairsBefore);
     record.noLogLine =
         record.outcome == LogFileOutcome::ReadWhole && record.pairs == 0 && !sawSpeaker;
+    recordLearnedFile(contact, record.path, pairsBefore);
     logFiles_.push_back(std::move(record));
-    recordLearnedFile(contact, pairsBefore);
 }

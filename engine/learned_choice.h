@@ -19,9 +19,10 @@
 
 // One log file's pairs in the learned database: positions [firstPair,
 // endPair), learned from `contact` (the file name without ".log", normalised
-// as contact names are).
+// as contact names are), read from `path`.
 struct LearnedFile {
     std::string contact;
+    std::string path;  // the file as ingestLogFile was given it
     std::size_t firstPair = 0;
     std::size_t endPair = 0;
 };

@@ -38,6 +38,15 @@ struct ReplyOptions {
     std::uint32_t maxRepliesPerContact = 0;
     std::uint32_t replyWindowMinutes = 10;
 
+    // The plug-in appends one entry per answered message to the journal beside
+    // the settings file (engine/journal_file.h), which is started afresh,
+    // its older part kept apart, when it would pass journalSize bytes.
+    static constexpr std::uint32_t kDefaultJournalSize = 1048576;
+    static constexpr std::uint32_t kSmallestJournalSize = 4096;
+    static constexpr std::uint32_t kLargestJournalSize = 1073741824;
+    bool journal = false;
+    std::uint32_t journalSize = kDefaultJournalSize;
+
     // What reading the settings found wrong, one sentence each: values that
     // were not understood and read as their defaults. The companion prints
     // them; the plug-in keeps silent.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,20 @@ bool pathExists(const std::string& path);
 // write-through; rename on POSIX): afterwards `target` is either the old file or
 // the whole new one. False when the move failed; `target` is then unchanged.
 bool replaceFile(const std::string& source, const std::string& target);
+
+// Appends `line` (which carries its own line end) to the file at `path`,
+// creating the file when there is none, in one write call: a crash or kill
+// tears at most this line. When the file's last byte is not LF (a line torn
+// by an earlier crash), an LF goes first, in the same write, so that `line`
+// starts a line of its own. Other programs may read, write, rename or delete
+// the file meanwhile. False when it cannot be opened (held open without
+// sharing, a read-only folder, a folder under that name) or not all was
+// written.
+bool appendLine(const std::string& path, const std::string& line);
+
+// The size in bytes of the regular file at `path`; false, with `size` 0, when
+// there is none or its size cannot be asked.
+bool fileSize(const std::string& path, std::uint64_t& size);
 
 // Deletes a file; false when it did not exist or could not be deleted.
 bool deleteFile(const std::string& path);

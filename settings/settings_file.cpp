@@ -237,10 +237,10 @@ void applyWhole(Bot& bot, const SettingKey& key, const std::string& value, const
     std::int64_t fallback = 0;
     parseWhole(key.fallback, key.largest, fallback);
     std::int64_t number = fallback;
-    if (!value.empty() && !parseWhole(value, key.largest, number)) {
+    if (!value.empty() && (!parseWhole(value, key.largest, number) || number < key.smallest)) {
         number = fallback;
-        const std::string range = " is not a whole number from 0 to " +
-                                  std::to_string(key.largest) + "; using " +
+        const std::string range = " is not a whole number from " + std::to_string(key.smallest) +
+                                  " to " + std::to_string(key.largest) + "; using " +
                                   std::to_string(fallback);
         changeWarnings(bot, quoted(std::string(key.name) + "=" + shown(value)) + range);
         notes.add(key.name, quoted(shown(value)) + range);

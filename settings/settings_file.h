@@ -18,6 +18,8 @@
 //   Ignore Contacts=a;b       the key's range reads as the default, with a
 //   Max Replies Per Contact=N warning in ReplyOptions::warnings
 //   Reply Window=N
+//   Reply Journal=0|1
+//   Journal Size=N
 //   [Set Responses]
 //   message<i>=phrase       the rules, i = 0, 1, 2, ... up to the first missing
 //   response<i>=text        or empty message<i>; response's CR LF kept as \r\n

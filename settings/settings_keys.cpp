@@ -109,6 +109,18 @@ const std::vector<SettingKey> kKeys = {
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.replyWindowMinutes = whole(v); });
                   })},
+    {kMain, setting_names::kReplyJournal, SettingKind::Whole, "0", 1, SettingWrite::WhenChanged,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().journal ? 1 : 0; },
+                  [](Bot& b, std::int64_t v) {
+                      changeOptions(b, [&](ReplyOptions& o) { o.journal = v == 1; });
+                  })},
+    {kMain, setting_names::kJournalSize, SettingKind::Whole, "1048576",
+     ReplyOptions::kLargestJournalSize, SettingWrite::WhenChanged,
+     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().journalSize; },
+                  [](Bot& b, std::int64_t v) {
+                      changeOptions(b, [&](ReplyOptions& o) { o.journalSize = whole(v); });
+                  }),
+     ReplyOptions::kSmallestJournalSize},
 };
 
 const std::vector<RuleKeyPattern> kRuleKeys = {

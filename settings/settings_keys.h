@@ -31,6 +31,8 @@ constexpr const char* kAppendText = "Append Text";
 constexpr const char* kPrependText = "Prepend Text";
 constexpr const char* kDelay = "Delay";
 constexpr const char* kFolder = "Folder";
+constexpr const char* kReplyJournal = "Reply Journal";
+constexpr const char* kJournalSize = "Journal Size";
 }  // namespace setting_names
 
 // How a key's value is read and written.
@@ -69,6 +71,7 @@ struct SettingKey {
     std::uint32_t largest;  // Whole only
     SettingWrite write;
     SettingAccess access;
+    std::uint32_t smallest = 0;  // Whole only: a smaller number reads as the default
 };
 
 // Every fixed key, in the order the save writes them.

@@ -181,6 +181,55 @@ bool writeFile(const std::string& path, const std::string& contents) {
     return ::close(fd) == 0 && ok;
 }
 
+namespace {
+
+// Whether the regular file open as `fd` ends with LF (or is empty).
+bool endsWithLineEnd(int fd, off_t size) {
+    char byte = '\n';
+    return size == 0 || ::pread(fd, &byte, 1, size - 1) != 1 || byte == '\n';
+}
+
+// Writes `text` whole at the file's end (the descriptor is in append mode);
+// one write call unless the system takes part of it.
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool appendLine(const std::string& path, const std::string& line) {
+    const int fd = ::open(nativePath(path).c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        ok = writeAll(fd, endsWithLineEnd(fd, info.st_size) ? line : "\n" + line);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool fileSize(const std::string& path, std::uint64_t& size) {
+    size = 0;
+    struct stat info;
+    if (::stat(nativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
 bool pathExists(const std::string& path) {
     struct stat info;
     return ::stat(nativePath(path).c_str(), &info) == 0;

@@ -109,6 +109,58 @@ bool writeFile(const std::string& path, const std::string& contents) {
     return CloseHandle(file) != FALSE && ok;
 }
 
+namespace {
+
+// Whether the file open in `file` ends with LF (or is empty): the last byte is
+// read where the file ends now.
+bool endsWithLineEnd(HANDLE file) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart == 0) {
+        return true;
+    }
+    LARGE_INTEGER last{};
+    last.QuadPart = size.QuadPart - 1;
+    char byte = '\n';
+    DWORD read = 0;
+    if (!SetFilePointerEx(file, last, nullptr, FILE_BEGIN) ||
+        !ReadFile(file, &byte, 1, &read, nullptr) || read != 1) {
+        return true;
+    }
+    return byte == '\n';
+}
+
+}  // namespace
+
+bool appendLine(const std::string& path, const std::string& line) {
+    // Shared for reading, writing and deleting, so that a reader, and the
+    // rename that starts a new file, never find it locked by us.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const std::string text = endsWithLineEnd(file) ? line : "\n" + line;
+    LARGE_INTEGER end{};
+    DWORD written = 0;
+    const bool ok =
+        text.size() <= MAXDWORD && SetFilePointerEx(file, end, nullptr, FILE_END) &&
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE &&
+        written == text.size();
+    return CloseHandle(file) != FALSE && ok;
+}
+
+bool fileSize(const std::string& path, std::uint64_t& size) {
+    size = 0;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
 bool pathExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -4,7 +4,9 @@
 // a final line break and a file past the learned capacity; and the host killed
 // at random moments while it unloads the plug-in, a hundred times over. The
 // plug-in keeps working, and the settings file on disk is always a whole one:
-// never missing, never partial, never without a setting it held.
+// never missing, never partial, never without a setting it held. Killed during
+// a flood of messages with the reply journal on, the host leaves a journal
+// whose every complete entry reads.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/journal_file.h"
 #include "host/message_pump.h"
 #include "support/plugin_fixture.h"
 
@@ -277,6 +280,30 @@ class HostProcess {
     }
     const std::string& output() const { return output_; }
 
+    // Reads and drops the output for `ms` milliseconds, or until the process
+    // ended when `ms` is negative, so that a long run never blocks on a full
+    // pipe; the milliseconds it took.
+    double drainOutput(int ms) {
+        const double from = host::nowMs();
+        for (;;) {
+            if (ms >= 0 && host::nowMs() - from >= ms) {
+                break;
+            }
+            DWORD available = 0;
+            if (!PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr)) {
+                break;  // the process ended and closed its end
+            }
+            if (available == 0) {
+                Sleep(1);
+                continue;
+            }
+            char buffer[4096];
+            DWORD got = 0;
+            ReadFile(read_, buffer, sizeof buffer, &got, nullptr);
+        }
+        return host::nowMs() - from;
+    }
+
   private:
     HANDLE read_ = nullptr;
     PROCESS_INFORMATION process_ = {};
@@ -357,6 +384,64 @@ TEST_F(FaultTest, HostKilledDuringUnloadLeavesTheWholeOldOrTheWholeNewFile) {
     // The rule the file held survived every kill.
     host::StandInHost& h = startPlugin();
     EXPECT_EQ(replyTo(h, "hello"), "hi from the file");
+}
+
+TEST_F(FaultTest, HostKilledDuringAFloodLeavesAJournalWhoseCompleteEntriesRead) {
+    // 10,000 messages from 100 contacts with "--wait 0": the replies pile up,
+    // some go out, and "unload" drops the rest, each journalled. Killed at a
+    // random moment of the run, a few times over, the journal reads: every
+    // line but a torn last one is a whole entry of the flood.
+    constexpr int kMessages = 10000;
+    const std::string scenario = folder() + "\\flood.txt";
+    std::string lines;
+    for (int i = 0; i < kMessages; ++i) {
+        lines += "c" + std::to_string(i % 100) + "> hello " + std::to_string(i) + "\r\n";
+    }
+    writeFileText(scenario, lines);
+    std::vector<std::string> settings = settingsLines(1, {{"hello", "hi from the file", 1}});
+    settings.insert(settings.begin() + 1, "Reply Journal=1");
+    writeSettings(settings);
+    const std::string journal = folder() + "\\" + kJournalFileName;
+
+    double runMs = 0;
+    {
+        HostProcess run(folder(), scenario);
+        ASSERT_TRUE(run.started()) << "cannot start " << PARLEY_HOST_EXE;
+        ASSERT_TRUE(run.waitForDelivery(kWaitMs)) << run.output();
+        runMs = run.drainOutput(-1);
+    }
+    JournalReading whole = readJournal(journal);
+    EXPECT_EQ(whole.entries.size(), static_cast<std::size_t>(kMessages));
+    EXPECT_EQ(whole.damagedLines, 0u);
+
+    constexpr int kRuns = 3;
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> delay(0, static_cast<int>(runMs));
+    for (int run = 0; run < kRuns; ++run) {
+        DeleteFileA(journal.c_str());
+        DeleteFileA(olderJournalPath(journal).c_str());
+        const int killAfterMs = delay(random);
+        {
+            HostProcess child(folder(), scenario);
+            ASSERT_TRUE(child.started());
+            ASSERT_TRUE(child.waitForDelivery(kWaitMs)) << "run " << run;
+            child.drainOutput(killAfterMs);
+            child.kill();
+        }
+        const JournalReading reading = readJournal(journal);
+        EXPECT_EQ(reading.damagedLines, reading.lastLineTorn ? 1u : 0u)
+            << "run " << run << ", killed after " << killAfterMs << " ms";
+        EXPECT_LE(reading.entries.size(), static_cast<std::size_t>(kMessages));
+        for (const JournalEntry& entry : reading.entries) {
+            ASSERT_EQ(entry.message.rfind("hello ", 0), 0u) << "run " << run;
+            const int number = std::atoi(entry.message.c_str() + 6);
+            EXPECT_EQ(entry.contact, "c" + std::to_string(number % 100)) << "run " << run;
+            EXPECT_EQ(entry.lines.size(), 1u);
+        }
+        std::printf("[ killed  ] flood run %d killed after %d of %.0f ms: %zu entries, %s\n", run,
+                    killAfterMs, runMs, reading.entries.size(),
+                    reading.lastLineTorn ? "the last one torn" : "none torn");
+    }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ class Model {
     // period of its last non-empty line (0, the platform's shortest interval,
     // when every line is empty); without this the timer waits for a later
     // message.
-    static constexpr bool kEmptyLastLineStartsTimer = false;
+    static constexpr bool kEmptyLastLineStartsTimer = true;
 
     explicit Model(Settings onDisk) : disk_(std::move(onDisk)) {}
 
