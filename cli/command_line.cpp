@@ -74,7 +74,8 @@ int takeMessage(const MessageSource& source, CompanionOptions& options, std::ist
     return 0;
 }
 
-const char* const kCommands[] = {"reply", "explain", "chat", "stats", "check", "eval"};
+const char* const kCommands[] = {"reply", "explain", "chat", "stats",
+                                 "check", "eval",    "tune", "report"};
 
 // A first argument that is neither an option nor a command: named, so that a
 // misspelt command does not read as an unexpected argument.
@@ -92,7 +93,8 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
                    std::ostream& err, bool terminal) {
     if (isUnknownCommand(argc, argv)) {
         err << "parley: unknown command \"" << argv[1]
-            << "\": the commands are reply, explain, chat, stats, check and eval (parley --help)\n";
+            << "\": the commands are reply, explain, chat, stats, check, eval, tune and report "
+               "(parley --help)\n";
         return kUsageError;
     }
     CompanionOptions options;
@@ -141,6 +143,23 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         "eval", "Measure how well the learned replies imitate you, holding out each log file");
     addBotOptions(*eval, options);
     eval->add_flag("--json", options.json, "One JSON object instead of text");
+    eval->add_flag("--compare", options.compare,
+                   "Compare the reply settings side by side and name the one clearly better");
+    eval->add_option("--examples", options.examples,
+                     "Show N held-out messages drawn at random, with the bot's answer");
+
+    CLI::App* tune = app.add_subcommand(
+        "tune", "Compare the reply settings; --write puts the one clearly better into the file");
+    addBotOptions(*tune, options);
+    tune->add_flag("--write", options.write,
+                   "Write the recommended settings into the settings file (close the messenger "
+                   "first), keeping the old file beside it as FILE.bak");
+
+    CLI::App* report =
+        app.add_subcommand("report", "Write one HTML page showing how well the bot imitates you");
+    addBotOptions(*report, options);
+    report->add_option("FILE", options.reportFile, "The page to write (FILE.html)")->required();
+    report->add_option("--examples", options.examples, "Examples on the page (default 5)");
 
     try {
         app.parse(argc, argv);
@@ -148,7 +167,7 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         const int code = app.exit(error, out, err);
         return code == 0 ? 0 : kUsageError;
     }
-    for (CLI::App* command : {reply, stats, chat, explain, check, eval}) {
+    for (CLI::App* command : {reply, stats, chat, explain, check, eval, tune, report}) {
         options.hasSettingsFile = options.hasSettingsFile || command->count("--settings") > 0;
         if (command != check) {
             options.hasLogFolders = options.hasLogFolders || command->count("--logs") > 0;
@@ -170,6 +189,12 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
     if (eval->parsed()) {
         return evalCommand(options, out, err);
+    }
+    if (tune->parsed()) {
+        return tuneCommand(options, out, err);
+    }
+    if (report->parsed()) {
+        return reportCommand(options, out, err);
     }
     if (stats->parsed()) {
         return statsCommand(options, out, err);

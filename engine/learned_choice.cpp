@@ -73,6 +73,14 @@ void Bot::recordLearnedFile(const std::string& contact, std::size_t firstPair) {
     learnedFiles_.push_back(LearnedFile{normalizeName(contact), firstPair, learned_.size()});
 }
 
+void Bot::addLearnedFile(const std::string& contact, const std::vector<LearnedPair>& pairs) {
+    const std::size_t firstPair = learned_.size();
+    for (const LearnedPair& pair : pairs) {
+        addLearned(pair.message, pair.response);
+    }
+    recordLearnedFile(contact, firstPair);
+}
+
 // Without any opt-in setting this draws and chooses exactly as learnedReply.
 LearnedChoice Bot::chooseLearned(const std::string& contact, const std::string& message) const {
     LearnedChoice choice;

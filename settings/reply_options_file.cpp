@@ -107,3 +107,8 @@ void writeReplyOptions(
         write(kReplyWindow, std::to_string(options.replyWindowMinutes));
     }
 }
+
+std::vector<SettingsValue> learnedChoiceValues(const ReplyOptions& options) {
+    return {{kSelection, std::to_string(options.selection)},
+            {kMinSharedWords, std::to_string(options.minSharedWords)}};
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/reply_options.h"
+#include "settings/settings_edit.h"
 
 // The value of one key of the main section as the settings file reads it, ""
 // when the key is missing.
@@ -22,3 +23,7 @@ ReplyOptions readReplyOptions(const ValueReader& read);
 // default, in the order above: a file of default settings stays as it was.
 void writeReplyOptions(const ReplyOptions& options,
                        const std::function<void(const char* key, const std::string& value)>& write);
+
+// The keys that choose a learned reply ("Selection", "Min Shared Words") with
+// the values of `options`, both always: what "parley tune --write" sets.
+std::vector<SettingsValue> learnedChoiceValues(const ReplyOptions& options);
