@@ -20,25 +20,32 @@ constexpr const char* kErrorCatcher =
     "window.onerror=function(m){var p=document.createElement('p');p.id='script-error';"
     "p.textContent='Script error: '+m;(document.body||document.documentElement).appendChild(p);};";
 
+std::string capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
+
 std::string cell(const std::string& text, const char* kind = nullptr) {
     return std::string(kind ? "<td class=\"" + std::string(kind) + "\">" : "<td>") + text + "</td>";
 }
 
-std::string differenceCell(const Interval& difference) {
+// A figure, and below it its difference from the default with the interval;
+// in bold when the interval is clear of 0.
+std::string figureCell(double value, const Interval& difference) {
     const bool sure = verdictOf(difference) != Verdict::NoClearDifference;
-    return std::string(sure ? "<td class=\"sure\">" : "<td>") +
-           htmlText(signedFixed(difference.value)) + "<br><small>" +
-           htmlText(fixed(difference.low)) + " to " + htmlText(fixed(difference.high)) +
-           "</small></td>";
+    return std::string("<td>") + fixed(value) + "<br><small" + (sure ? " class=\"sure\">" : ">") +
+           htmlText(signedFixed(difference.value)) + " (" + htmlText(fixed(difference.low)) +
+           " to " + htmlText(fixed(difference.high)) + ")</small></td>";
 }
 
 std::string comparisonTable(const EvalReport& report) {
     std::string html =
-        "<table id=\"comparison\"><tr><th class=\"text\">Settings</th><th>answers<br>(of 100)</th>"
-        "<th>&minus; default</th><th>words in 100<br>each message</th><th>&minus; default</th>"
-        "<th>key words in 100<br>each message</th><th>&minus; default</th>"
-        "<th>words in 100<br>each answered</th><th>&minus; default</th>"
-        "<th>key words in 100<br>each answered</th><th>&minus; default</th></tr>";
+        "<table id=\"comparison\"><tr><th class=\"text\">Settings</th><th>answers<br>(of "
+        "100)</th><th>words in 100<br>each message</th><th>key words in 100<br>each "
+        "message</th><th>words in 100<br>each answered</th><th>key words in 100<br>each "
+        "answered</th></tr>";
     for (std::size_t row = 0; row < report.compared.size(); ++row) {
         const SettingsResult& result = report.compared[row];
         const bool recommended = report.recommended && *report.recommended == row;
@@ -46,13 +53,11 @@ std::string comparisonTable(const EvalReport& report) {
         html += cell(htmlText(describeSettings(result.settings)) + (row == 0 ? " (default)" : "") +
                          (recommended ? " (recommended)" : ""),
                      "text");
-        html += cell(fixed(result.figures.answered)) + differenceCell(result.answered);
-        html += cell(fixed(result.figures.wordF1)) + differenceCell(result.wordF1);
-        html += cell(fixed(result.figures.keywordF1)) + differenceCell(result.keywordF1);
-        html +=
-            cell(fixed(result.answeredWordF1)) + differenceCell(result.answeredWordF1Difference);
-        html += cell(fixed(result.answeredKeywordF1)) +
-                differenceCell(result.answeredKeywordF1Difference);
+        html += figureCell(result.figures.answered, result.answered);
+        html += figureCell(result.figures.wordF1, result.wordF1);
+        html += figureCell(result.figures.keywordF1, result.keywordF1);
+        html += figureCell(result.answeredWordF1, result.answeredWordF1Difference);
+        html += figureCell(result.answeredKeywordF1, result.answeredKeywordF1Difference);
         html += "</tr>";
     }
     return html + "</table>";
@@ -156,11 +161,11 @@ std::string reportPage(const EvalReport& report, const ReplyOptions& options,
         "<title>How well your bot imitates you</title><script>" +
         std::string(kErrorCatcher) + "</script><style>" + library.c3Style + kPageStyle +
         "</style></head>\n<body>\n<h1>How well your bot imitates you</h1>\n";
-    page += "<p id=\"verdict\">" + htmlText("Your b" + verdictSentence(report).substr(1)) +
+    page += "<p id=\"verdict\">" + htmlText(capitalised(verdictSentence(report))) +
             "</p>\n<p id=\"method\">" + methodParagraph(report, options) + "</p>\n";
     page +=
-        "<h2>The settings side by side</h2>\n<p>Each figure with its difference from the "
-        "default and, below it, its 95 % interval; in bold when the interval is clear of 0 "
+        "<h2>The settings side by side</h2>\n<p>Each figure with, below it, its difference "
+        "from the default and its 95 % interval; in bold when the interval is clear of 0 "
         "(sure).</p>\n" +
         comparisonTable(report) + "\n<p id=\"recommendation\">" +
         htmlText(recommendationSentence(report)) + "</p>\n";
