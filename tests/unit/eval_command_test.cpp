@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
+#include "cli/eval_words.h"
 #include "cli/report_page.h"
 #include "engine/bot.h"
 #include "platform/files.h"
@@ -100,7 +101,8 @@ TEST(EvalCommand, SaysWhatItMeasuresInPlainWords) {
     for (const char* expected :
          {"words in 100", "Not part of this measure: Ignore Contacts and the reply limit",
           "short of the best it could pick", "Examples: 3 held-out messages drawn at random",
-          "you answered:", "the bot would answer:", "because:"}) {
+          "you answered:", "the bot would answer:", "because:",
+          "Verdict: your bot is better than a random reply of yours."}) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
     }
     // Learn Across Contacts=0 is measured on the last third of each file, and says so.
@@ -110,6 +112,24 @@ TEST(EvalCommand, SaysWhatItMeasuresInPlainWords) {
         runParley({"eval", "--settings", settings, "--logs", folder.path() + "/logs"});
     EXPECT_NE(own.code, 0) << own.out;  // two pairs a file: no third to hold out
     EXPECT_NE(own.err.find("no message to hold out"), std::string::npos) << own.err;
+}
+
+TEST(EvalCommand, WordsOfAVerdictFollowItsInterval) {
+    struct Case {
+        Interval difference;
+        const char* verdict;
+        const char* sure;
+    };
+    const std::vector<Case> cases = {
+        {{1.0, 0.2, 1.5}, "better than", "(+1.0, 0.2 to 1.5, sure)"},
+        {{-1.0, -1.5, -0.2}, "worse than", "(-1.0, -1.5 to -0.2, sure)"},
+        {{-0.5, -1.5, 0.7}, "no better than", "(-0.5, -1.5 to 0.7, not sure)"},
+        {{0.5, -0.2, 0.7}, "no better than", "(+0.5, -0.2 to 0.7, not sure)"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_STREQ(verdictWords(verdictOf(test.difference)), test.verdict) << test.sure;
+        EXPECT_EQ(differenceText(test.difference), test.sure);
+    }
 }
 
 TEST(EvalCommand, BadInputGetsAMessageAndNoFigures) {
