@@ -151,6 +151,10 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     CLI::App* tune = app.add_subcommand(
         "tune", "Compare the reply settings; --write puts the one clearly better into the file");
     addBotOptions(*tune, options);
+    tune->get_option("--settings")
+        ->description(
+            "Settings file to measure and, with --write, to change (default: "
+            "tarvolenvoq.ini in the current folder)");
     tune->add_flag("--write", options.write,
                    "Write the recommended settings into the settings file (close the messenger "
                    "first), keeping the old file beside it as FILE.bak");
