@@ -11,7 +11,7 @@
 
 #include "bench_data.h"
 #include "bench_runs.h"
-#include "cli/eval.h"
+#include "evaluation/held_out.h"
 #include "engine/bot.h"
 
 namespace bench {

@@ -77,6 +77,18 @@ int runEval(const CompanionOptions& options, std::istream&, std::ostream& out, s
     return evalCommand(options, out, err);
 }
 
+int runTune(const CompanionOptions& options, std::istream&, std::ostream& out, std::ostream& err) {
+    return tuneCommand(options, out, err);
+}
+
+// The page's path stands where other commands take their message.
+int runReport(const CompanionOptions& options, std::istream&, std::ostream& out,
+              std::ostream& err) {
+    CompanionOptions withFile = options;
+    withFile.reportFile = options.message;
+    return reportCommand(withFile, out, err);
+}
+
 int runJournal(const CompanionOptions& options, std::istream&, std::ostream& out,
                std::ostream& err) {
     JournalOptions journal;
@@ -129,9 +141,36 @@ std::vector<CompanionCommand> makeCommands() {
         {"eval",
          "Measure how well the learned replies imitate you, holding out each log file",
          {settingsOption(), logsOption(),
-          flagOption("--json", "One JSON object instead of text", &CompanionOptions::json)},
+          flagOption("--json", "One JSON object instead of text", &CompanionOptions::json),
+          flagOption("--compare",
+                     "Compare the reply settings side by side and name the one clearly better",
+                     &CompanionOptions::compare),
+          numberOption("--examples",
+                       "Show N held-out messages drawn at random, with the bot's answer",
+                       &CompanionOptions::examples)},
          false,
          runEval},
+        {"tune",
+         "Compare the reply settings; --write puts the one clearly better into the file",
+         {textOption("--settings",
+                     "Settings file to measure and, with --write, to change (default: "
+                     "tarvolenvoq.ini in the current folder)",
+                     &CompanionOptions::settingsFile, &CompanionOptions::hasSettingsFile),
+          logsOption(),
+          flagOption("--write",
+                     "Write the recommended settings into the settings file (close the "
+                     "messenger first), keeping the old file beside it as FILE.bak",
+                     &CompanionOptions::write)},
+         false,
+         runTune},
+        {"report",
+         "Write one HTML page (the path where others take MESSAGE) showing how well the bot "
+         "imitates you",
+         {settingsOption(), logsOption(),
+          numberOption("--examples", "Examples on the page (default 5)",
+                       &CompanionOptions::examples)},
+         true,
+         runReport},
         {"journal",
          "Show the replies the plug-in sent, from its journal (Reply Journal=1)",
          {textOption("--settings",

@@ -1,55 +1,36 @@
-// "parley eval": how well the learned replies imitate the user, measured on
-// the user's own logs. Each log file is held out in turn (one contact's
-// conversation, none of which is learned while it is tested); for each of its
-// pairs the reply the current settings choose from the other files (learned
-// replies only: no trigger words, no rules) is compared with what the user
-// really answered.
-//
-// Words are those of engine/terms.h; a text is a bag of its words (lines
-// joined). F1 of a reply against the real answer is 2 x shared words / (words
-// of both), shared counting each word min(times in one, times in other); a
-// reply or an answer without words, or no reply, scores 0. Key words leave out
-// the stop list: the most frequent words of all stored messages and responses
-// (by count, then by bytes) up to the first that brings them to half of all
-// word occurrences. Tied candidates count as the exact average over them; the
-// same for "a random reply of yours" (every response of the training files)
-// and the maximum for "the best reply in your logs". Bot minus random is the
-// word F1 difference over all tested pairs, with a 95 % interval from a
-// bootstrap over files (2000 draws, a fixed seed).
+// "parley eval", "parley tune" and "parley report": print, apply and show how
+// well the learned replies imitate the user, as evaluation/held_out.h
+// measures it on the user's own logs. Each builds its Bot as "reply" does.
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "cli/options.h"
-#include "engine/bot.h"
+#include "evaluation/held_out.h"
 
-struct EvalFigures {
-    double answered = 0;   // percent of tested pairs
-    double wordF1 = 0;     // percent
-    double keywordF1 = 0;  // percent
-};
+// Loads the Bot of `options` and measures it with `request` (progress shown on
+// `err` for a long run). Says on `err` why nothing could be measured (fewer
+// than two log files, no pair learned, no held-out pair) and returns false;
+// notes log files a full database left unread.
+bool measureBot(const CompanionOptions& options, const std::string& command, Bot& bot,
+                EvalRequest request, EvalReport& report, std::ostream& err);
 
-struct EvalReport {
-    std::size_t files = 0;
-    std::size_t tested = 0;
-    EvalFigures bot, random, best;
-    // The bot's figures had Min Shared Words been 0, 1 and 2.
-    std::vector<EvalFigures> byMinSharedWords;
-    double difference = 0, low = 0, high = 0;  // bot minus random word F1, points
-    std::string verdict;                       // "better than", "no better than", "worse than"
-};
+// The comparison of the settings in plain words (`parley eval --compare`,
+// `parley tune`).
+void printComparison(const EvalReport& report, std::ostream& out);
 
-// Evaluates the loaded `bot` (its learned files and reply options). With fewer
-// than two learned log files nothing can be held out: false. `progress` is
-// called after each held-out file with (done, total).
-bool evaluate(const Bot& bot, EvalReport& report,
-              const std::function<void(std::size_t, std::size_t)>& progress = {});
-
-// The command: builds the Bot as "reply" does, prints the report (text, or
-// JSON when options.json). Returns 0, or 1 when fewer than two log files were
-// read (said on `err`).
+// "eval": the report as text, or JSON with options.json; with options.compare
+// the comparison, with options.examples that many examples. Returns 0, or 1
+// when nothing could be measured.
 int evalCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
+
+// "tune" (cli/tune.cpp): the comparison; with options.write the recommended
+// settings written into the settings file, the old file kept beside it.
+// Returns 0, or 1 when nothing was measured or, with --write, nothing written.
+int tuneCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
+
+// "report" (cli/report.cpp): the page of cli/report_page.h written to
+// options.reportFile. Returns 0, or 1 when nothing was measured or the page
+// could not be written.
+int reportCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);

@@ -2,6 +2,7 @@
 // Filled by the command-line parser, read by the commands; plain values only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,7 +33,7 @@ struct CompanionOptions {
     // for each message, and show the wait before each reply as it runs.
     bool terminal = false;
 
-    // "explain": one JSON object instead of text for a person.
+    // "explain", "eval": one JSON object instead of text for a person.
     bool json = false;
 
     // "journal": the journal file itself (in place of the one beside the
@@ -41,4 +42,11 @@ struct CompanionOptions {
     std::string journalFile;
     std::string since;
     std::string journalContact;
+    // "eval": the reply settings side by side; held-out messages shown.
+    bool compare = false;
+    std::uint32_t examples = 0;
+    // "tune": write the recommended settings into the settings file.
+    bool write = false;
+    // "report": the page to write.
+    std::string reportFile;
 };

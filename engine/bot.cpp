@@ -43,6 +43,14 @@ const std::string& Bot::learnedSource(std::size_t pair) const {
     return kNoFile;
 }
 
+void Bot::addLearnedFile(const std::string& contact, const std::vector<LearnedPair>& pairs) {
+    const std::size_t firstPair = learned_.size();
+    for (const LearnedPair& pair : pairs) {
+        addLearned(pair.message, pair.response);
+    }
+    recordLearnedFile(contact, std::string(), firstPair);
+}
+
 Bot::LearnedOrigin Bot::learnedOrigin(std::size_t pair) const {
     LearnedOrigin origin;
     if (pair < learnedLines_.size()) {

@@ -132,6 +132,10 @@ class Bot {
     // Appends one pair, copying both texts into the database's own storage;
     // checks neither content, duplicates nor capacity.
     void addLearned(std::string_view message, std::string_view response);
+    // Appends `pairs` (copying their texts) as the pairs of one log file named
+    // after `contact`, as ingestion records a file read: a part of another
+    // database learned anew (`parley eval` learns from all but a held-out part).
+    void addLearnedFile(const std::string& contact, const std::vector<LearnedPair>& pairs);
 
     // Rebuilds the learned database from every folder of logFolders
     // ("A;B;..."), reading each folder's "*.log" files. The capacity holds

@@ -70,18 +70,18 @@ const std::vector<SettingKey> kKeys = {
     {kMain, setting_names::kFolder, SettingKind::List, "0", 0, SettingWrite::Always,
      textAccess([](const Bot& b) { return b.logFolders(); },
                 [](Bot& b, const std::string& v) { b.setLogFolders(v); })},
-    {kMain, "Selection", SettingKind::Whole, "0", ReplyOptions::kGrams, SettingWrite::WhenChanged,
+    {kMain, setting_names::kSelection, SettingKind::Whole, "0", ReplyOptions::kGrams, SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().selection; },
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.selection = whole(v); });
                   })},
-    {kMain, "Min Shared Words", SettingKind::Whole, "0", kMostSharedWords,
+    {kMain, setting_names::kMinSharedWords, SettingKind::Whole, "0", kMostSharedWords,
      SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().minSharedWords; },
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.minSharedWords = whole(v); });
                   })},
-    {kMain, "Min Score", SettingKind::Whole, "0", ReplyOptions::kMostMinScore,
+    {kMain, setting_names::kMinScore, SettingKind::Whole, "0", ReplyOptions::kMostMinScore,
      SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().minScore; },
                   [](Bot& b, std::int64_t v) {

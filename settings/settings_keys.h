@@ -31,6 +31,9 @@ constexpr const char* kAppendText = "Append Text";
 constexpr const char* kPrependText = "Prepend Text";
 constexpr const char* kDelay = "Delay";
 constexpr const char* kFolder = "Folder";
+constexpr const char* kSelection = "Selection";
+constexpr const char* kMinSharedWords = "Min Shared Words";
+constexpr const char* kMinScore = "Min Score";
 constexpr const char* kReplyJournal = "Reply Journal";
 constexpr const char* kJournalSize = "Journal Size";
 }  // namespace setting_names

@@ -1,0 +1,114 @@
+#include "cli/eval_words.h"
+
+#include <iomanip>
+#include <sstream>
+
+const char* const kScaleSentence =
+    "How to read the figures: \"answers\" is how many of 100 messages get a reply; \"words\" "
+    "is how many words in 100 the reply shares with what you really answered (word F1: 100 would "
+    "be your very words, and no reply counts 0); \"key words\" is the same without the most "
+    "common words, which make half of all you and your contacts write (key-word F1).";
+
+std::string fixed(double value) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << value;
+    return text.str();
+}
+
+std::string signedFixed(double value) {
+    const std::string text = fixed(value);
+    return text[0] == '-' ? text : "+" + text;
+}
+
+double perAnswered(double figure, double answered) {
+    return answered > 0 ? 100.0 * figure / answered : 0.0;
+}
+
+const char* verdictWords(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Better:
+            return "better than";
+        case Verdict::Worse:
+            return "worse than";
+        case Verdict::NoClearDifference:
+            break;
+    }
+    return "no better than";
+}
+
+const char* sureText(Verdict verdict) {
+    return verdict == Verdict::NoClearDifference ? "not sure: the interval holds 0"
+                                                 : "sure: the interval is clear of 0";
+}
+
+std::string differenceText(const Interval& difference) {
+    return "(" + signedFixed(difference.value) + ", " + fixed(difference.low) + " to " +
+           fixed(difference.high) +
+           (verdictOf(difference) == Verdict::NoClearDifference ? ", not sure)" : ", sure)");
+}
+
+std::string verdictSentence(const EvalReport& report) {
+    return "your bot is " + std::string(verdictWords(report.verdict)) +
+           " a random reply of yours. It shares " + fixed(report.bot.wordF1) +
+           " words in 100 with what you really answered, a random reply of yours " +
+           fixed(report.random.wordF1) + ", and the best reply your logs hold " +
+           fixed(report.best.wordF1) + ": it is " + fixed(report.best.wordF1 - report.bot.wordF1) +
+           " words in 100 short of the best it could pick.";
+}
+
+std::string recommendationSentence(const EvalReport& report) {
+    if (!report.recommended) {
+        return "None of these settings is clearly better than the default on these logs (for each "
+               "answered message, on words and on key words, with both intervals clear of 0).";
+    }
+    const SettingsResult& row = report.compared[*report.recommended];
+    return "Recommended: " + describeSettings(row.settings) +
+           ". For each message it answers it shares more words and more key words with what you "
+           "really answered than the default, and both intervals are clear of 0 (sure); it "
+           "answers " +
+           fixed(row.figures.answered) + " of 100 messages.";
+}
+
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c == '\r' || c == '\n') {
+            while (at + 1 < text.size() && (text[at + 1] == '\r' || text[at + 1] == '\n')) {
+                ++at;
+            }
+            if (at + 1 < text.size()) {
+                line += " / ";
+            }
+        } else {
+            line += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+        }
+    }
+    return line;
+}
+
+namespace {
+
+std::string wordCount(std::size_t words) {
+    return std::to_string(words) + (words == 1 ? " word" : " words");
+}
+
+}  // namespace
+
+std::string exampleSource(const EvalExample& example) {
+    switch (example.outcome) {
+        case LearnedChoice::Outcome::Reply:
+            return "learned from " + oneLine(example.fromContact) + "'s log, where " +
+                   oneLine(example.fromContact) + " wrote \"" + oneLine(example.fromMessage) +
+                   "\" (" + wordCount(example.sharedWords) + " in common with this message)";
+        case LearnedChoice::Outcome::TooFewSharedWords:
+            return "the closest stored message, \"" + oneLine(example.fromMessage) +
+                   "\", shares only " + wordCount(example.sharedWords) +
+                   " with it: under Min Shared Words the bot keeps silent";
+        case LearnedChoice::Outcome::NoCandidate:
+            return "no stored message comes close enough";
+        case LearnedChoice::Outcome::NoPairs:
+            break;
+    }
+    return "nothing learned to answer this contact from";
+}

@@ -1,0 +1,107 @@
+// How well the learned replies imitate the user, measured on the user's own
+// logs ("parley eval"). A part of the logs is held out; for each of its pairs
+// the reply the settings choose from the rest (the engine's own learned
+// choice: learned replies only, no trigger words, no rules) is compared with
+// what the user really answered.
+//
+//  - Learn Across Contacts=1: each log file is held out in turn (one contact's
+//    conversation, none of which is learned while it is tested), learning
+//    from every other file.
+//  - Learn Across Contacts=0: holding out a whole file would leave its contact
+//    no pair, so the last third (rounded down) of each file's pairs is held
+//    out, learning from the rest of every file; each contact is answered from
+//    the earlier part of its own files, as the plug-in would.
+// Ignore Contacts and the reply limit decide whom the bot answers, not what:
+// they are not part of the measure.
+//
+// Words are those of engine/terms.h; a text is a bag of its words (lines
+// joined). Word F1 of a reply against the real answer is 2 x shared words /
+// (words of both), shared counting each word min(times in one, times in
+// other); a reply or an answer without words, or no reply, scores 0. Key-word
+// F1 leaves out the stop list (evaluation/word_bags.h). Tied candidates count
+// as the exact average over them; the same for "a random reply of yours"
+// (every response learned from) and the maximum for "the best reply in your
+// logs". Intervals are bootstraps over files (evaluation/bootstrap.h).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/bot.h"
+#include "evaluation/bootstrap.h"
+#include "evaluation/compared_settings.h"
+#include "evaluation/verdict.h"
+
+enum class HoldOut {
+    WholeFiles,           // each file in turn, learning from the others
+    LastThirdOfEachFile,  // Learn Across Contacts=0
+};
+
+struct EvalFigures {
+    double answered = 0;   // percent of tested messages
+    double wordF1 = 0;     // percent, no reply counting 0
+    double keywordF1 = 0;  // percent, no reply counting 0
+};
+
+// One row of the comparison. The differences are this row minus the first
+// row of the table (the default settings), each with its interval.
+struct SettingsResult {
+    EvalSettings settings;
+    EvalFigures figures;
+    // Word and key-word F1 over the answered messages only (0 when none is).
+    double answeredWordF1 = 0;
+    double answeredKeywordF1 = 0;
+    Interval answered, wordF1, keywordF1, answeredWordF1Difference, answeredKeywordF1Difference;
+};
+
+// One held-out message with what the bot would answer under the settings.
+struct EvalExample {
+    std::string contact;  // whose file it was held out of
+    std::string message;  // what the contact wrote, as logged
+    std::string answer;   // what the user really answered (lines end CR LF)
+    LearnedChoice::Outcome outcome = LearnedChoice::Outcome::NoPairs;
+    std::string reply;        // the learned reply when outcome is Reply (lines end CR LF)
+    std::string fromContact;  // the file the reply was learned from
+    std::string fromMessage;  // what that contact had written there
+    std::size_t sharedWords = 0;
+};
+
+struct EvalRequest {
+    // Rows to compare (comparedSettings(), or none); the first is the default.
+    std::vector<EvalSettings> compared;
+    // Held-out messages to show, drawn at random with a fixed seed.
+    std::size_t examples = 0;
+    // Called after each held-out part with (done, total).
+    std::function<void(std::size_t, std::size_t)> progress;
+};
+
+struct EvalReport {
+    HoldOut holdOut = HoldOut::WholeFiles;
+    std::size_t files = 0;
+    std::size_t filesTested = 0;  // files whose held-out part holds a pair
+    std::size_t tested = 0;
+    EvalFigures bot, random, best;
+    // The bot's figures had Min Shared Words been 0, 1 and 2.
+    std::vector<EvalFigures> byMinSharedWords;
+    // Bot minus random word F1, points, with its interval and what it says.
+    double difference = 0, low = 0, high = 0;
+    Verdict verdict = Verdict::NoClearDifference;
+    std::vector<SettingsResult> compared;
+    // The row clearly better than the default on word and key-word F1 for each
+    // answered message (both intervals above 0), the one with the higher word
+    // F1 among several; none when no row is.
+    std::optional<std::size_t> recommended;
+    std::vector<EvalExample> examples;
+};
+
+// Evaluates the loaded `bot` (its learned files and reply options). With fewer
+// than two learned log files nothing can be held out: false, with
+// report.files set.
+bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request = {});
+
+// The row recommended among `rows` (the first being the default), as
+// EvalReport::recommended.
+std::optional<std::size_t> recommendedRow(const std::vector<SettingsResult>& rows);

@@ -1,0 +1,289 @@
+// "parley eval --compare / --examples", "parley tune" and "parley report" on
+// small fixture folders: the comparison and its recommendation as a user
+// reads them, the settings file after "tune --write" byte for byte, the page
+// with hostile log texts, and each bad input's message and exit code.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/command_line.h"
+#include "cli/eval_words.h"
+#include "cli/report_page.h"
+#include "engine/bot.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct ParleyRun {
+    int code;
+    std::string out, err;
+};
+
+ParleyRun runParley(const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"parley"};
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string fileText(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(platform::readFile(path, text)) << path;
+    return text;
+}
+
+// Twelve files in pairs holding the same exchange; the other message of each
+// shares only "about" with the wrong messages: Min Shared Words=2 answers half
+// the messages, each with the real answer.
+void writeTwins(const TempFolder& folder) {
+    for (int k = 0; k < 6; ++k) {
+        for (const char* side : {"a", "b"}) {
+            const std::string name = std::string("c") + std::to_string(k) + side;
+            const std::string topic = "flavor" + std::to_string(k);
+            folder.writeFile("logs/" + name + ".log",
+                             name + ": what about " + topic + "\nme: " + topic + " tastes great" +
+                                 std::to_string(k) + "\n" + name + ": qq" + name +
+                                 " about\nme: nothing" + name + "\n" + name + ": bye\n");
+        }
+    }
+}
+
+// Four contacts whose replies are no clearer under any setting.
+void writeFour(const TempFolder& folder) {
+    folder.writeFile("logs/a.log", "a: hello there\nme: hello my friend\na: bye\n");
+    folder.writeFile("logs/b.log", "b: hello you\nme: hello friend\nb: bye\n");
+    folder.writeFile("logs/c.log", "c: what time\nme: my time for bed\nc: bye\n");
+    folder.writeFile("logs/d.log", "d: what time is it\nme: time for bed\nd: bye\n");
+}
+
+TEST(EvalCommand, CompareShowsEachSettingAndNamesTheClearlyBetterOne) {
+    TempFolder folder;
+    writeTwins(folder);
+    const std::string logs = folder.path() + "/logs";
+    const ParleyRun text = runParley({"eval", "--compare", "--logs", logs});
+    ASSERT_EQ(text.code, 0) << text.err;
+    for (const char* expected :
+         {"Selection=0, Min Shared Words=0", "Selection=1, Min Shared Words=2",
+          "answers 50.0 of 100 messages", "for each answered message: shares 100.0 words in 100",
+          "Recommended: Selection=0, Min Shared Words=2", "words in 100", "sure"}) {
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
+    }
+    const ParleyRun json = runParley({"eval", "--compare", "--json", "--logs", logs});
+    ASSERT_EQ(json.code, 0) << json.err;
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    ASSERT_EQ(document.at("selections").size(), 6u);
+    EXPECT_EQ(document.at("selections")[0].at("settings").at("selection"), 0);
+    EXPECT_EQ(document.at("recommended").at("min_shared_words"), 2);
+    EXPECT_EQ(document.at("recommended").at("selection"), 0);
+
+    TempFolder plain;
+    writeFour(plain);
+    const ParleyRun none =
+        runParley({"eval", "--compare", "--json", "--logs", plain.path() + "/logs"});
+    ASSERT_EQ(none.code, 0) << none.err;
+    EXPECT_TRUE(nlohmann::json::parse(none.out).at("recommended").is_null()) << none.out;
+}
+
+TEST(EvalCommand, SaysWhatItMeasuresInPlainWords) {
+    TempFolder folder;
+    writeTwins(folder);
+    const ParleyRun run = runParley({"eval", "--examples", "3", "--logs", folder.path() + "/logs"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const char* expected :
+         {"words in 100", "Not part of this measure: Ignore Contacts and the reply limit",
+          "short of the best it could pick", "Examples: 3 held-out messages drawn at random",
+          "you answered:", "the bot would answer:", "because:",
+          "Verdict: your bot is better than a random reply of yours."}) {
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+    }
+    // Learn Across Contacts=0 is measured on the last third of each file, and says so.
+    const std::string settings =
+        folder.writeFile("own.ini", "[Tarvolen]\r\nLearn Across Contacts=0\r\n");
+    const ParleyRun own =
+        runParley({"eval", "--settings", settings, "--logs", folder.path() + "/logs"});
+    EXPECT_NE(own.code, 0) << own.out;  // two pairs a file: no third to hold out
+    EXPECT_NE(own.err.find("no message to hold out"), std::string::npos) << own.err;
+}
+
+TEST(EvalCommand, WordsOfAVerdictFollowItsInterval) {
+    struct Case {
+        Interval difference;
+        const char* verdict;
+        const char* sure;
+    };
+    const std::vector<Case> cases = {
+        {{1.0, 0.2, 1.5}, "better than", "(+1.0, 0.2 to 1.5, sure)"},
+        {{-1.0, -1.5, -0.2}, "worse than", "(-1.0, -1.5 to -0.2, sure)"},
+        {{-0.5, -1.5, 0.7}, "no better than", "(-0.5, -1.5 to 0.7, not sure)"},
+        {{0.5, -0.2, 0.7}, "no better than", "(+0.5, -0.2 to 0.7, not sure)"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_STREQ(verdictWords(verdictOf(test.difference)), test.verdict) << test.sure;
+        EXPECT_EQ(differenceText(test.difference), test.sure);
+    }
+}
+
+TEST(EvalCommand, BadInputGetsAMessageAndNoFigures) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no log file", {}, "at least two are needed"},
+        {"log files without a pair",
+         {{"a.log", "a: hi\na: anyone?\n"}, {"b.log", "me: hello\n"}},
+         "no message to hold out"},
+    };
+    for (const Case& test : cases) {
+        TempFolder folder;
+        folder.makeFolder("logs");
+        for (const auto& [name, contents] : test.files) {
+            folder.writeFile("logs/" + name, contents);
+        }
+        for (const char* command : {"eval", "tune"}) {
+            const ParleyRun run = runParley({command, "--logs", folder.path() + "/logs"});
+            EXPECT_EQ(run.code, 1) << test.name << ", " << command;
+            EXPECT_NE(run.err.find(test.message), std::string::npos)
+                << test.name << ", " << command << ": " << run.err;
+            EXPECT_TRUE(run.out.empty()) << test.name << ", " << command;
+        }
+    }
+}
+
+TEST(TuneCommand, WritesOnlyTheReplySettingsItNamesAndKeepsTheOldFile) {
+    TempFolder folder;
+    writeTwins(folder);
+    const std::string samples =
+        fileText(std::string(PARLEY_SOURCE_DIR) + "/samples/tarvolenvoq.ini");
+    const std::string settings = folder.writeFile("tarvolenvoq.ini", samples);
+    const ParleyRun run =
+        runParley({"tune", "--write", "--settings", settings, "--logs", folder.path() + "/logs"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("The messenger must be closed first"), std::string::npos) << run.out;
+    const std::string folderLine = "Folder=samples\\logs\r\n";
+    std::string expected = samples;
+    ASSERT_NE(expected.find(folderLine), std::string::npos);
+    expected.insert(expected.find(folderLine) + folderLine.size(),
+                    "Selection=0\r\nMin Shared Words=2\r\n");
+    EXPECT_EQ(fileText(settings), expected);
+    EXPECT_EQ(fileText(settings + ".bak"), samples);
+
+    // A second run changes nothing more and keeps the first copy.
+    ASSERT_EQ(
+        runParley({"tune", "--write", "--settings", settings, "--logs", folder.path() + "/logs"})
+            .code,
+        0);
+    EXPECT_EQ(fileText(settings), expected);
+    EXPECT_EQ(fileText(settings + ".bak"), samples);
+    EXPECT_EQ(fileText(settings + ".bak2"), expected);
+}
+
+TEST(TuneCommand, RefusesWithoutAReadableFileOrAClearWinner) {
+    TempFolder folder;
+    writeTwins(folder);
+    TempFolder plain;
+    writeFour(plain);
+    const std::string samples = "[Tarvolen]\r\nDelay=5\r\n";
+    const std::string settings = plain.writeFile("tarvolenvoq.ini", samples);
+    struct Case {
+        const char* name;
+        std::string settings, logs;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a folder in place of the file", folder.makeFolder("settings.ini"),
+         folder.path() + "/logs", "cannot read the settings file"},
+        {"no file", folder.path() + "/missing.ini", folder.path() + "/logs",
+         "cannot read the settings file"},
+        {"nothing clearly better", settings, plain.path() + "/logs", "nothing written"},
+    };
+    for (const Case& test : cases) {
+        const ParleyRun run =
+            runParley({"tune", "--write", "--settings", test.settings, "--logs", test.logs});
+        EXPECT_EQ(run.code, 1) << test.name;
+        EXPECT_NE(run.err.find(test.message), std::string::npos) << test.name << ": " << run.err;
+        EXPECT_FALSE(platform::pathExists(test.settings + ".bak")) << test.name;
+    }
+    EXPECT_EQ(fileText(settings), samples);
+    EXPECT_FALSE(platform::pathExists(folder.path() + "/missing.ini"));
+}
+
+// Texts of the logs that would be markup, script or attribute breaks, and a
+// byte of a Windows code page (0xE9, "é").
+TEST(ReportPage, LogTextsCannotAddMarkupOrScript) {
+    TempFolder folder;
+    for (const std::string name : {"x", "y"}) {
+        folder.writeFile("logs/" + name + ".log",
+                         name +
+                             ": <script>alert(1)</script> \"q\" 'a' & b \xE9t\xE9 <img src=x "
+                             "onerror=alert(2)>\nme: </td></tr></table><script>alert(3)</script> & "
+                             "\"fine\"\n" +
+                             name + ": bye\n");
+    }
+    Bot bot;
+    bot.setLogFolders(folder.path() + "/logs");
+    bot.loadLogs();
+    EvalRequest request;
+    request.compared = comparedSettings();
+    request.examples = 2;
+    EvalReport report;
+    ASSERT_TRUE(evaluate(bot, report, request));
+    ASSERT_EQ(report.examples.size(), 2u);
+    const std::string page = reportPage(report, bot.replyOptions(), {"/*d3*/", "/*c3*/", ""});
+    for (const char* absent :
+         {"<script>alert", "<img", "</td></tr></table><script>", "\"q\"", "'a'", "& b", "\xE9"}) {
+        EXPECT_EQ(page.find(absent), std::string::npos) << absent;
+    }
+    for (const char* present :
+         {"&lt;script&gt;alert(1)&lt;/script&gt;", "&quot;q&quot;", "&#39;a&#39;", "&amp; b",
+          "\xC3\xA9t\xC3\xA9", "&lt;img src=x onerror=alert(2)&gt;"}) {
+        EXPECT_NE(page.find(present), std::string::npos) << present;
+    }
+    // The page's own scripts only: the error catcher, the two library files
+    // and the chart.
+    std::size_t scripts = 0;
+    for (std::size_t at = page.find("<script"); at != std::string::npos;
+         at = page.find("<script", at + 1)) {
+        ++scripts;
+    }
+    EXPECT_EQ(scripts, 4u);
+}
+
+TEST(ReportCommand, WritesOnePageOrSaysWhyNot) {
+    TempFolder folder;
+    writeTwins(folder);
+    const std::string page = folder.path() + "/report.html";
+    const ParleyRun run = runParley({"report", page, "--logs", folder.path() + "/logs"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string html = fileText(page);
+    for (const char* part : {"id=\"verdict\"", "id=\"comparison\"", "id=\"chart\"",
+                             "id=\"examples\"", "id=\"meaning\"", "c3.generate"}) {
+        EXPECT_NE(html.find(part), std::string::npos) << part;
+    }
+    // Nothing outside the page: no address or file it would load (the
+    // library's scripts name XML namespaces, which load nothing).
+    std::string markup = html;
+    for (std::size_t at = markup.find("<script>"); at != std::string::npos;
+         at = markup.find("<script>", at + 1)) {
+        markup.erase(at + 8, markup.find("</script>", at) - at - 8);
+    }
+    for (const char* outside : {"src=", "href", "http", "@import", "url("}) {
+        EXPECT_EQ(markup.find(outside), std::string::npos) << outside;
+    }
+    const ParleyRun unwritable = runParley({"report", folder.path() + "/no/such/folder/report.html",
+                                            "--logs", folder.path() + "/logs"});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+}
+
+}  // namespace
