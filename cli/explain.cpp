@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "cli/wording.h"
+#include "engine/match_mode.h"
 #include "engine/bot.h"
 #include "engine/pair_score.h"
 #include "engine/composition.h"
@@ -146,21 +147,6 @@ Explanation explain(Bot& bot, const CompanionOptions& options) {
     return explanation;
 }
 
-const char* modeName(std::int32_t mode) {
-    switch (mode) {
-        case ExactPhrase:
-            return "exact phrase";
-        case ContainsPhrase:
-            return "contains phrase";
-        case AllWords:
-            return "all words";
-        case AnyWords:
-            return "any words";
-        default:
-            return "equality only";
-    }
-}
-
 // A text in double quotes for a person: '"' and '\\' escaped, control bytes as
 // escapes and other bytes as they are (a terminal in the logs' own code page
 // shows them).
@@ -287,7 +273,7 @@ void printText(const Bot& bot, const Explanation& explanation, std::ostream& out
             break;
         case ReplySource::SetResponse:
             out << "Source: the set response " << quoted(decision.rule.message) << ", mode "
-                << decision.rule.mode << " (" << modeName(decision.rule.mode) << ")\n";
+                << decision.rule.mode << " (" << matchModeName(decision.rule.mode) << ")\n";
             break;
         case ReplySource::Learned:
             out << "Source: the learned replies\n";
@@ -367,7 +353,7 @@ void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out
     if (decision.source == ReplySource::SetResponse) {
         object["rule"] = {{"phrase", jsonText(decision.rule.message)},
                           {"mode", decision.rule.mode},
-                          {"mode_name", modeName(decision.rule.mode)},
+                          {"mode_name", matchModeName(decision.rule.mode)},
                           {"response", jsonText(decision.rule.response)}};
     }
     if (!decision.answered()) {

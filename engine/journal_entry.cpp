@@ -5,6 +5,7 @@
 
 #include "engine/bot.h"
 #include "engine/decision.h"
+#include "engine/match_mode.h"
 #include "engine/pair_score.h"
 #include "engine/selection.h"
 
@@ -14,21 +15,6 @@ constexpr char kFieldSeparator = '\t';
 constexpr char kHex[] = "0123456789abcdef";
 constexpr std::size_t kDateTimeLength = 19;   // "YYYY-MM-DD HH:MM:SS"
 constexpr std::size_t kTimeOfDayLength = 12;  // "HH:MM:SS.mmm"
-
-const char* modeName(std::int32_t mode) {
-    switch (mode) {
-        case ExactPhrase:
-            return "exact phrase";
-        case ContainsPhrase:
-            return "contains phrase";
-        case AllWords:
-            return "all words";
-        case AnyWords:
-            return "any words";
-        default:
-            return "equality only";
-    }
-}
 
 void describeLearned(const Bot& bot, const Decision& decision, JournalEntry& entry) {
     const std::uint32_t chosen = decision.learned.chosen;
@@ -56,7 +42,7 @@ void describeSource(const Bot& bot, const Decision& decision, JournalEntry& entr
         case ReplySource::SetResponse:
             entry.source = "rule";
             entry.rule = decision.rule.message;
-            entry.mode = modeName(decision.rule.mode);
+            entry.mode = matchModeName(decision.rule.mode);
             break;
         case ReplySource::Learned:
             entry.source = "learned";

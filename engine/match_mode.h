@@ -12,3 +12,20 @@ enum MatchMode : std::int32_t {
     AllWords = 2,
     AnyWords = 3,
 };
+
+// The mode as a person reads it ("exact phrase", ...), as the companion and
+// the reply journal name it; any other number matches through equality only.
+inline const char* matchModeName(std::int32_t mode) {
+    switch (mode) {
+        case ExactPhrase:
+            return "exact phrase";
+        case ContainsPhrase:
+            return "contains phrase";
+        case AllWords:
+            return "all words";
+        case AnyWords:
+            return "any words";
+        default:
+            return "equality only";
+    }
+}
