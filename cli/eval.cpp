@@ -9,6 +9,7 @@
 #include "cli/bot_loader.h"
 #include "cli/eval_words.h"
 #include "cli/json_text.h"
+#include "cli/log_review.h"
 #include "cli/log_folders.h"
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 constexpr auto kQuietTime = std::chrono::seconds(1);
 constexpr auto kProgressPeriod = std::chrono::milliseconds(250);
 constexpr int kNothingMeasured = 1;
-constexpr std::size_t kUnreadShown = 10;
 
 void printFiguresRow(std::ostream& out, const char* label, const EvalFigures& figures) {
     out << "  " << std::left << std::setw(30) << label << std::right << std::setw(9)
@@ -175,29 +175,12 @@ void printJson(const EvalReport& report, std::ostream& out) {
     out << document.dump(2) << "\n";
 }
 
-void noteUnreadFiles(const Bot& bot, const std::string& command, std::ostream& err) {
-    if (bot.learnedHasRoom()) {
-        return;
-    }
-    const std::vector<std::string> unread =
-        logFilesAfter(bot.logFolders(), bot.ingestStats().filesRead);
-    if (unread.empty()) {
-        return;
-    }
-    err << "parley " << command << ": the learned database is full (" << bot.maxLearned()
-        << " pairs); " << unread.size() << " log files were not read and are not measured:";
-    for (std::size_t i = 0; i < unread.size() && i < kUnreadShown; ++i) {
-        err << (i ? ", " : " ") << unread[i];
-    }
-    err << (unread.size() > kUnreadShown ? ", ...\n" : "\n");
-}
 
 }  // namespace
 
 bool measureBot(const CompanionOptions& options, const std::string& command, Bot& bot,
                 EvalRequest request, EvalReport& report, std::ostream& err) {
     loadBot(options, bot, err);
-    noteUnreadFiles(bot, command, err);
     const auto start = std::chrono::steady_clock::now();
     bool shown = false;
     auto lastShown = start;
@@ -219,7 +202,9 @@ bool measureBot(const CompanionOptions& options, const std::string& command, Bot
     if (!evaluated) {
         err << "parley " << command << ": found " << report.files
             << (report.files == 1 ? " log file" : " log files")
-            << "; at least two are needed to hold one out and learn from the others\n";
+            << "; at least two are needed to hold one out and learn from the others";
+        const std::string full = capacitySentence(bot);
+        err << (full.empty() ? "" : "; ") << full << "\n";
         return false;
     }
     if (report.tested == 0) {

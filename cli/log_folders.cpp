@@ -78,19 +78,3 @@ bool isRelativeFolder(const std::string& folder) {
     return !drive;
 }
 
-std::vector<std::string> logFilesAfter(const std::string& list, std::size_t filesRead) {
-    std::vector<std::string> unread;
-    std::size_t seen = 0;
-    for (const std::string& folder : splitFolderList(list)) {
-        platform::DirectorySearch search(folder + kLogFiles);
-        for (std::string name; search.next(name);) {
-            if (isDotEntry(name)) {
-                continue;
-            }
-            if (++seen > filesRead) {
-                unread.push_back(folder + "\\" + name);
-            }
-        }
-    }
-    return unread;
-}

@@ -30,7 +30,3 @@ std::string logFolderProblem(const std::string& folder, const LogFolderContents&
 // drive ("C:"), nor a leading '\' or '/' anchors it.
 bool isRelativeFolder(const std::string& folder);
 
-// The .log files of the folder list in the order the ingestion reads them
-// (folder\name), after the first `filesRead`: those a full database left
-// unread.
-std::vector<std::string> logFilesAfter(const std::string& list, std::size_t filesRead);

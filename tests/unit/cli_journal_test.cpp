@@ -216,10 +216,10 @@ TEST(ParleyJournal, MissingJournalsBadTimesAndBadSizesAreSaid) {
         folder.writeFile("tarvolenvoq.ini", "[Tarvolen]\r\nReply Journal=1\r\nJournal Size=0\r\n");
     const Outcome size = runParley({"journal", "--settings", settings});
     EXPECT_EQ(size.code, 0) << size.err;
-    EXPECT_NE(size.err.find("Journal Size=0"), std::string::npos) << size.err;
+    EXPECT_NE(size.err.find("Journal Size: \"0\""), std::string::npos) << size.err;
     const Outcome check = runParley({"check", "--settings", settings});
     EXPECT_EQ(check.code, 1);
-    EXPECT_NE(check.out.find("Journal Size=0"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("Journal Size: \"0\""), std::string::npos) << check.out;
 }
 
 TEST(ParleyJournal, CheckFindsAJournalThePlugInCannotWrite) {
