@@ -175,7 +175,6 @@ void printJson(const EvalReport& report, std::ostream& out) {
     out << document.dump(2) << "\n";
 }
 
-
 }  // namespace
 
 bool measureBot(const CompanionOptions& options, const std::string& command, Bot& bot,

@@ -77,4 +77,3 @@ bool isRelativeFolder(const std::string& folder) {
                        folder[1] == ':';
     return !drive;
 }
-

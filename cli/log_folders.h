@@ -29,4 +29,3 @@ std::string logFolderProblem(const std::string& folder, const LogFolderContents&
 // Whether the ingestion would read `folder` from the current folder: neither a
 // drive ("C:"), nor a leading '\' or '/' anchors it.
 bool isRelativeFolder(const std::string& folder);
-

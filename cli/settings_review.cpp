@@ -201,7 +201,7 @@ void gapFindings(const SettingsFile& file, const std::vector<Rule>& rules,
     std::string text = (file.has(kRulesSection, key) ? "is empty" : "is missing");
     text += ", so the rules stop there: " + std::to_string(lost.size()) +
             (lost.size() == 1 ? " rule" : " rules") + " after it (from message" +
-            std::to_string(lost.front()) + ") are never read";
+            std::to_string(lost.front()) + (lost.size() == 1 ? ") is" : ") are") + " never read";
     findings.push_back({key, text});
 }
 

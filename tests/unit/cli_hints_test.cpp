@@ -204,6 +204,12 @@ TEST_F(HintTest, CheckNamesTheKeyOfEachFinding) {
              "exact3=1\r\nmessage4=spelt\r\nresponse4=c\r\nexact4=1\r\n",
          {"message2: is missing, so the rules stop there: 2 rules after it (from message3) are "
           "never read"}},
+        {"numbering gap before one rule",
+         clean + rule +
+             "message1=rye\r\nresponse1=a\r\nexact1=1\r\nmessage3=oat\r\nresponse3=b\r\n"
+             "exact3=1\r\n",
+         {"message2: is missing, so the rules stop there: 1 rule after it (from message3) is "
+          "never read"}},
         {"empty message ends the list",
          clean + rule + "message1=\r\nresponse1=a\r\nmessage2=oat\r\nresponse2=b\r\nexact2=1\r\n",
          {"message1: is empty, so the rules stop there: 1 rule after it"}},
@@ -242,7 +248,8 @@ TEST_F(HintTest, CheckNamesTheKeyOfEachFinding) {
          {"Min Score: 30 is ignored under Selection=0"}},
         {"Min Score under an unreadable Selection",
          clean + "Selection=9\r\nMin Score=30\r\n" + rule,
-         {"Selection: \"9\" is not a whole number from 0 to 2", "Min Score: 30 is ignored under Selection=0"}},
+         {"Selection: \"9\" is not a whole number from 0 to 2",
+          "Min Score: 30 is ignored under Selection=0"}},
         {"Min Score with Selection=2", clean + "Selection=2\r\nMin Score=30\r\n" + rule, {}},
         {"Min Score=0 under the default rule", clean + "Min Score=0\r\n" + rule, {}},
         {"rules while set responses are off",
