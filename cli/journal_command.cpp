@@ -19,21 +19,6 @@ constexpr int kUsageError = 2;
 constexpr const char* kPluginSettingsFile = "tarvolenvoq.ini";
 constexpr const char* kDash = "\xE2\x80\x94";  // an em dash, in UTF-8
 
-std::string dateTime(const JournalTime& time) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.year % 10000u,
-                  time.month % 100u, time.day % 100u, time.hour % 100u, time.minute % 100u,
-                  time.second % 100u);
-    return text;
-}
-
-std::string timeOfDay(const JournalTime& time) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", time.hour % 100u, time.minute % 100u,
-                  time.second % 100u, time.millisecond % 1000u);
-    return text;
-}
-
 std::string localToday() {
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
@@ -79,7 +64,7 @@ std::string sourceWords(const JournalEntry& entry) {
 }
 
 std::string entryWords(const JournalEntry& entry) {
-    std::string text = dateTime(entry.received).substr(11, 5) + " to " +
+    std::string text = dateTimeText(entry.received).substr(11, 5) + " to " +
                        escapeJournalText(entry.contact) + ", who wrote " + quoted(entry.message) +
                        ": ";
     bool first = true;
@@ -122,7 +107,7 @@ std::string summaryLine(const Summary& summary, const std::vector<const JournalE
     if (!from.empty()) {
         line += ", since " + from;
     } else if (!entries.empty()) {
-        line += ", since " + dateTime(entries.front()->received);
+        line += ", since " + dateTimeText(entries.front()->received);
     }
     return line;
 }
@@ -132,7 +117,7 @@ void printText(const std::vector<const JournalEntry*>& entries, const std::strin
     out << summary << "\n";
     std::string day;
     for (const JournalEntry* entry : entries) {
-        const std::string date = dateTime(entry->received).substr(0, 10);
+        const std::string date = dateTimeText(entry->received).substr(0, 10);
         if (date != day) {
             out << date << "\n";
             day = date;
@@ -146,11 +131,11 @@ nlohmann::json entryJson(const JournalEntry& entry) {
     for (const JournalLine& line : entry.lines) {
         nlohmann::json item = {{"text", jsonText(line.text)}, {"sent", line.sent}};
         if (line.sent) {
-            item["time"] = timeOfDay(line.sentAt);
+            item["time"] = timeOfDayText(line.sentAt);
         }
         lines.push_back(item);
     }
-    nlohmann::json json = {{"time", dateTime(entry.received)},
+    nlohmann::json json = {{"time", dateTimeText(entry.received)},
                            {"contact", jsonText(entry.contact)},
                            {"network", jsonText(entry.network)},
                            {"message", jsonText(entry.message)},
@@ -188,7 +173,7 @@ void printJson(const std::vector<const JournalEntry*>& entries, const Summary& s
         {"contacts", summary.contacts.size()},
         {"lines_sent", summary.linesSent},
         {"replies_dropped", summary.dropped},
-        {"since", entries.empty() ? "" : dateTime(entries.front()->received)},
+        {"since", entries.empty() ? "" : dateTimeText(entries.front()->received)},
         {"files", files},
         {"damaged_lines", reading.damagedLines},
         {"last_entry_torn", reading.lastLineTorn},
@@ -268,7 +253,7 @@ int journalCommand(const JournalOptions& options, std::ostream& out, std::ostrea
     const std::string contact = normalizeName(options.contact);
     std::vector<const JournalEntry*> shown;
     for (const JournalEntry& entry : reading.entries) {
-        if ((from.empty() || dateTime(entry.received) >= from) &&
+        if ((from.empty() || dateTimeText(entry.received) >= from) &&
             (contact.empty() || normalizeName(entry.contact) == contact)) {
             shown.push_back(&entry);
         }

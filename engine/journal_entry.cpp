@@ -59,21 +59,6 @@ std::string twoDigits(unsigned value) {
     return text;
 }
 
-std::string dateTimeText(const JournalTime& time) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.year % 10000u,
-                  time.month % 100u, time.day % 100u, time.hour % 100u, time.minute % 100u,
-                  time.second % 100u);
-    return text;
-}
-
-std::string timeOfDayText(const JournalTime& time) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", time.hour % 100u, time.minute % 100u,
-                  time.second % 100u, time.millisecond % 1000u);
-    return text;
-}
-
 void addField(std::string& line, const char* key, std::string_view value) {
     line += kFieldSeparator;
     line += key;
@@ -405,4 +390,19 @@ std::optional<JournalEntry> parseJournalEntry(std::string_view line) {
         }
     }
     return std::nullopt;  // no "end=": cut short
+}
+
+std::string dateTimeText(const JournalTime& time) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", time.year % 10000u,
+                  time.month % 100u, time.day % 100u, time.hour % 100u, time.minute % 100u,
+                  time.second % 100u);
+    return text;
+}
+
+std::string timeOfDayText(const JournalTime& time) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", time.hour % 100u, time.minute % 100u,
+                  time.second % 100u, time.millisecond % 1000u);
+    return text;
 }

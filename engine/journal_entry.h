@@ -101,6 +101,10 @@ JournalEntry journalEntryFor(const Bot& bot, const Decision& decision, const std
 // The entry as one line of the format above, its LF included.
 std::string formatJournalEntry(const JournalEntry& entry);
 
+// A time as the journal writes it: "YYYY-MM-DD HH:MM:SS" and "HH:MM:SS.mmm".
+std::string dateTimeText(const JournalTime& time);
+std::string timeOfDayText(const JournalTime& time);
+
 // The entry of one line of a journal (without its LF); none when the line is
 // damaged (see above).
 std::optional<JournalEntry> parseJournalEntry(std::string_view line);
