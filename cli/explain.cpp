@@ -19,6 +19,7 @@
 #include "engine/composition.h"
 #include "engine/selection.h"
 #include "engine/text.h"
+#include "settings/settings_keys.h"
 
 namespace {
 
@@ -88,6 +89,13 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
     return learned;
 }
 
+namespace names = setting_names;
+
+// "Key=value", as the settings file writes it.
+std::string setting(const char* key, std::uint32_t value) {
+    return std::string(key) + "=" + std::to_string(value);
+}
+
 // A score of rules 1 and 2 (a cosine, 0 to 1) in hundredths, as Min Score
 // counts them.
 std::string scoreText(double score) {
@@ -103,10 +111,11 @@ std::string whyNoReply(const Bot& bot, const Decision& decision) {
         case NoReply::Answered:
             return std::string();
         case NoReply::IgnoredContact:
-            return "ignored contact: \"" + decision.contact + "\" is in Ignore Contacts";
+            return "ignored contact: \"" + decision.contact + "\" is in " + names::kIgnoreContacts;
         case NoReply::ReplyLimit:
-            return "reply limit reached: Max Replies Per Contact=" +
-                   std::to_string(settings.maxRepliesPerContact) + " within Reply Window=" +
+            return "reply limit reached: " +
+                   setting(names::kMaxRepliesPerContact, settings.maxRepliesPerContact) +
+                   " within " + names::kReplyWindow + "=" +
                    plural(settings.replyWindowMinutes, "minute", "minutes");
         case NoReply::NoSource:
             return bot.useSetResponses() ? "no set response matches and learned replies are off"
@@ -114,15 +123,16 @@ std::string whyNoReply(const Bot& bot, const Decision& decision) {
         case NoReply::EmptyDatabase:
             return "the learned database is empty";
         case NoReply::NoOwnLog:
-            return "no log file is named after this contact, Learn Across Contacts=0";
+            return "no log file is named after this contact, " +
+                   setting(names::kLearnAcrossContacts, 0);
         case NoReply::NoCandidate:
             return "no learned pair scores 0 or more";
         case NoReply::TooFewSharedWords:
             return "no reply: shares " + plural(decision.learned.sharedWords, "word", "words") +
-                   ", Min Shared Words=" + std::to_string(settings.minSharedWords);
+                   ", " + setting(names::kMinSharedWords, settings.minSharedWords);
         case NoReply::BelowMinScore:
             return "no reply: the best score " + scoreText(decision.learned.bestScore) +
-                   " is under Min Score=" + std::to_string(settings.minScore);
+                   " is under " + setting(names::kMinScore, settings.minScore);
         case NoReply::NothingSendable:
             return "no line of the reply fits the host's " + std::to_string(kLongestSentReply) +
                    "-byte limit";
@@ -233,10 +243,11 @@ const char* ruleName(std::uint32_t selection) {
 void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& out) {
     const ReplyOptions& settings = bot.replyOptions();
     const LearnedChoice& choice = explanation.decision.learned;
-    out << "Reply settings: Selection=" << settings.selection << " ("
-        << ruleName(settings.selection) << "), Min Shared Words=" << settings.minSharedWords
-        << ", Min Score=" << settings.minScore
-        << ", Learn Across Contacts=" << (settings.learnAcrossContacts ? 1 : 0) << "\n";
+    out << "Reply settings: " << setting(names::kSelection, settings.selection) << " ("
+        << ruleName(settings.selection) << "), "
+        << setting(names::kMinSharedWords, settings.minSharedWords) << ", "
+        << setting(names::kMinScore, settings.minScore) << ", "
+        << setting(names::kLearnAcrossContacts, settings.learnAcrossContacts ? 1 : 0) << "\n";
     out << "  pairs considered: " << choice.pairsConsidered << "\n";
     if (settings.selection != ReplyOptions::kWordsAndLength && !choice.candidates.empty() &&
         !choice.tfidfFellBack) {

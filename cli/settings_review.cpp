@@ -319,9 +319,10 @@ void minScoreFindings(const SettingsFile& file, std::vector<SettingsFinding>& fi
     loadSettingsFile(bot, file.path());
     const ReplyOptions& options = bot.replyOptions();
     if (options.minScore > 0 && options.selection == ReplyOptions::kWordsAndLength) {
-        findings.push_back({"Min Score", std::to_string(options.minScore) +
-                                             " is ignored under Selection=0, whose scores are "
-                                             "not 0 to 100: Min Shared Words serves there"});
+        findings.push_back(
+            {names::kMinScore,
+             std::to_string(options.minScore) + " is ignored under " + names::kSelection +
+                 "=0, whose scores are not 0 to 100: " + names::kMinSharedWords + " serves there"});
     }
 }
 

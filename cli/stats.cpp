@@ -22,7 +22,11 @@ const char* onOff(bool on) {
 int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
     Bot bot;
     loadBot(options, bot, err);
-    out << bot.statusText() << '\n';
+    // The page's status text gives these two counts in its own words; the
+    // companion says them plainly (the pairs are the "Pairs" line below).
+    const std::int32_t answered = bot.responseCount();
+    out << "The bot has answered " << answered << (answered == 1 ? " message" : " messages")
+        << " so far.\n";
     const IngestStats& stats = bot.ingestStats();
     out << "Learned replies: " << onOff(bot.useLogs()) << '\n';
     out << "Set responses: " << onOff(bot.useSetResponses()) << '\n';

@@ -24,11 +24,13 @@
 #include <iostream>
 #include <string>
 
+#include "engine/bot.h"
 #include "host/console_input.h"
 #include "host/event_summary.h"
 #include "host/message_pump.h"
 #include "host/scenario.h"
 #include "host/stand_in_host.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -42,7 +44,6 @@ struct Options {
 };
 
 constexpr int kConnection = 1;
-constexpr int kDefaultDelay = 2000;
 constexpr int kWaitBytes = 64;
 constexpr int kWaitFloorMs = 1000;
 constexpr int kWaitCapMs = 60000;
@@ -102,10 +103,11 @@ std::string currentFolder() {
 
 // The quiet time after which no more replies are expected for a message: long
 // enough for a reply of kWaitBytes bytes at the folder's configured delay.
+// The delay is read as the plug-in reads it, from the same settings file.
 int defaultWaitMs(const std::string& folder) {
-    const std::string ini = folder + "\\tarvolenvoq.ini";
-    const UINT delay = GetPrivateProfileIntA("Tarvolen", "Delay", kDefaultDelay, ini.c_str());
-    const long long wait = static_cast<long long>(delay) * kWaitBytes + kWaitFloorMs;
+    Bot bot;
+    loadSettings(bot, folder);
+    const long long wait = static_cast<long long>(bot.replyDelay()) * kWaitBytes + kWaitFloorMs;
     return static_cast<int>(wait < kWaitCapMs ? wait : kWaitCapMs);
 }
 

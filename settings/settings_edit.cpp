@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kMainSection = "Tarvolen";
+constexpr const char* kMainSection = kSettingsMainSection;
 constexpr const char* kLineBreak = "\r\n";
 constexpr const char* kTemporarySuffix = ".new";
 

@@ -256,10 +256,7 @@ TEST_F(CompanionTest, StatsCountWhatTheIngestionRead) {
     EXPECT_EQ(outcome.code, 0);
     EXPECT_EQ(outcome.err, "");
     const std::string& out = outcome.out;
-    EXPECT_EQ(
-        out.rfind("The VOQ database contains 2 responses.\nThe bot has responded 0 times.\n", 0),
-        0u)
-        << out;
+    EXPECT_EQ(out.rfind("The bot has answered 0 messages so far.\n", 0), 0u) << out;
     for (const char* line : {"\nLearned replies: on\n", "\nFiles read: 1\n", "\nLines read: 9\n",
                              "\nLines skipped: 3\n", "\nPairs: 2\n", "\nCapacity: 30000 pairs\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
