@@ -113,16 +113,15 @@ std::string methodParagraph(const EvalReport& report, const ReplyOptions& option
             ? "Each of your " + std::to_string(report.files) +
                   " log files was held out in turn, and the bot answered its messages (" +
                   std::to_string(report.tested) + " in all) from the other files only."
-            : "Learn Across Contacts=0 answers a contact only from its own log, so the last third "
-              "of each file's messages (" +
+            : learnAcrossContactsOff() +
+                  " answers a contact only from its own log, so the last third of each file's "
+                  "messages (" +
                   std::to_string(report.tested) +
                   " in all) was held out, and the bot answered each from the earlier part of its "
                   "contact's own files.";
-    text += " Your settings: Selection=" + std::to_string(options.selection) +
-            ", Min Shared Words=" + std::to_string(options.minSharedWords) +
-            ", Learn Across Contacts=" + std::to_string(options.learnAcrossContacts ? 1 : 0) +
-            ". Not part of this measure: Ignore Contacts and the reply limit, which decide whom "
-            "the bot answers, not what it says.";
+    text += " Your settings: " + measuredSettings(options) +
+            ". Not part of this measure: " + unmeasuredSettings() +
+            ", which decide whom the bot answers, not what it says.";
     return htmlText(text);
 }
 

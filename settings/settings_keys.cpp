@@ -70,7 +70,8 @@ const std::vector<SettingKey> kKeys = {
     {kMain, setting_names::kFolder, SettingKind::List, "0", 0, SettingWrite::Always,
      textAccess([](const Bot& b) { return b.logFolders(); },
                 [](Bot& b, const std::string& v) { b.setLogFolders(v); })},
-    {kMain, setting_names::kSelection, SettingKind::Whole, "0", ReplyOptions::kGrams, SettingWrite::WhenChanged,
+    {kMain, setting_names::kSelection, SettingKind::Whole, "0", ReplyOptions::kGrams,
+     SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().selection; },
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.selection = whole(v); });
@@ -87,24 +88,26 @@ const std::vector<SettingKey> kKeys = {
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.minScore = whole(v); });
                   })},
-    {kMain, "Learn Across Contacts", SettingKind::Whole, "1", 1, SettingWrite::WhenChanged,
+    {kMain, setting_names::kLearnAcrossContacts, SettingKind::Whole, "1", 1,
+     SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().learnAcrossContacts; },
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.learnAcrossContacts = v == 1; });
                   })},
-    {kMain, "Ignore Contacts", SettingKind::List, "", 0, SettingWrite::WhenChanged,
+    {kMain, setting_names::kIgnoreContacts, SettingKind::List, "", 0, SettingWrite::WhenChanged,
      textAccess([](const Bot& b) { return b.replyOptions().ignoreContacts; },
                 [](Bot& b, const std::string& v) {
                     changeOptions(b, [&](ReplyOptions& o) { o.ignoreContacts = v; });
                 })},
-    {kMain, "Max Replies Per Contact", SettingKind::Whole, "0", kMostReplies,
+    {kMain, setting_names::kMaxRepliesPerContact, SettingKind::Whole, "0", kMostReplies,
      SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.replyOptions().maxRepliesPerContact; },
          [](Bot& b, std::int64_t v) {
              changeOptions(b, [&](ReplyOptions& o) { o.maxRepliesPerContact = whole(v); });
          })},
-    {kMain, "Reply Window", SettingKind::Whole, "10", kLongestWindow, SettingWrite::WhenChanged,
+    {kMain, setting_names::kReplyWindow, SettingKind::Whole, "10", kLongestWindow,
+     SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().replyWindowMinutes; },
                   [](Bot& b, std::int64_t v) {
                       changeOptions(b, [&](ReplyOptions& o) { o.replyWindowMinutes = whole(v); });

@@ -34,6 +34,10 @@ constexpr const char* kFolder = "Folder";
 constexpr const char* kSelection = "Selection";
 constexpr const char* kMinSharedWords = "Min Shared Words";
 constexpr const char* kMinScore = "Min Score";
+constexpr const char* kLearnAcrossContacts = "Learn Across Contacts";
+constexpr const char* kIgnoreContacts = "Ignore Contacts";
+constexpr const char* kMaxRepliesPerContact = "Max Replies Per Contact";
+constexpr const char* kReplyWindow = "Reply Window";
 constexpr const char* kReplyJournal = "Reply Journal";
 constexpr const char* kJournalSize = "Journal Size";
 }  // namespace setting_names

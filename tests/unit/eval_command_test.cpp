@@ -80,7 +80,9 @@ TEST(EvalCommand, CompareShowsEachSettingAndNamesTheClearlyBetterOne) {
     const ParleyRun json = runParley({"eval", "--compare", "--json", "--logs", logs});
     ASSERT_EQ(json.code, 0) << json.err;
     const nlohmann::json document = nlohmann::json::parse(json.out);
-    ASSERT_EQ(document.at("selections").size(), 6u);
+    // Selection 0 and 1 with Min Shared Words 0 to 2, Selection 1 with Min
+    // Score 15 to 30, Selection 2 with Min Score 0 to 30.
+    ASSERT_EQ(document.at("selections").size(), 15u);
     EXPECT_EQ(document.at("selections")[0].at("settings").at("selection"), 0);
     EXPECT_EQ(document.at("recommended").at("min_shared_words"), 2);
     EXPECT_EQ(document.at("recommended").at("selection"), 0);
@@ -173,8 +175,8 @@ TEST(TuneCommand, WritesOnlyTheReplySettingsItNamesAndKeepsTheOldFile) {
     const std::string folderLine = "Folder=samples\\logs\r\n";
     std::string expected = samples;
     ASSERT_NE(expected.find(folderLine), std::string::npos);
-    expected.insert(expected.find(folderLine) + folderLine.size(),
-                    "Selection=0\r\nMin Shared Words=2\r\n");
+    // Selection=0 and Min Score=0 are what the missing keys read as: not added.
+    expected.insert(expected.find(folderLine) + folderLine.size(), "Min Shared Words=2\r\n");
     EXPECT_EQ(fileText(settings), expected);
     EXPECT_EQ(fileText(settings + ".bak"), samples);
 
