@@ -401,4 +401,15 @@ TEST(TuneCommand, WritesSelectionAndMinScoreWhenRecommended) {
     }
 }
 
+TEST(ReportCommand, NamesItsArgumentFile) {
+    const ParleyRun help = runParley({"report", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Usage: parley report [OPTIONS] FILE"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("MESSAGE"), std::string::npos) << help.out;
+    const ParleyRun none = runParley({"report"});
+    EXPECT_EQ(none.code, 2);
+    EXPECT_NE((none.out + none.err).find("FILE is required"), std::string::npos)
+        << none.out << none.err;
+}
+
 }  // namespace
