@@ -350,6 +350,16 @@ TEST(EvalCommand, MinScoreRowsInWordsAndInJson) {
         }
     }
 
+    // A withheld example says why.
+    const std::string sure =
+        folder.writeFile("sure.ini", "[Tarvolen]\r\nSelection=2\r\nMin Score=20\r\n");
+    const ParleyRun examples =
+        runParley({"eval", "--examples", "24", "--settings", sure, "--logs", logs});
+    ASSERT_EQ(examples.code, 0) << examples.err;
+    EXPECT_NE(examples.out.find("scores only 0.0 in 100: under Min Score the bot keeps silent"),
+              std::string::npos)
+        << examples.out;
+
     // Selection=0 ignores Min Score: no row, and the text says why.
     const ParleyRun plain = runParley({"eval", "--json", "--logs", logs});
     EXPECT_TRUE(nlohmann::json::parse(plain.out).at("by_min_score").empty()) << plain.out;
