@@ -45,7 +45,10 @@ void addOption(CLI::App& command, const CommandOption& option, CompanionOptions&
     if (option.flag != nullptr) {
         command.add_flag(option.name, options.*option.flag, option.help);
     } else if (option.text != nullptr) {
-        command.add_option(option.name, options.*option.text, option.help);
+        CLI::Option* added = command.add_option(option.name, options.*option.text, option.help);
+        if (option.name[0] != '-') {
+            added->required();
+        }
     } else if (option.number != nullptr) {
         command.add_option(option.name, options.*option.number, option.help);
     }

@@ -81,12 +81,9 @@ int runTune(const CompanionOptions& options, std::istream&, std::ostream& out, s
     return tuneCommand(options, out, err);
 }
 
-// The page's path stands where other commands take their message.
 int runReport(const CompanionOptions& options, std::istream&, std::ostream& out,
               std::ostream& err) {
-    CompanionOptions withFile = options;
-    withFile.reportFile = options.message;
-    return reportCommand(withFile, out, err);
+    return reportCommand(options, out, err);
 }
 
 int runJournal(const CompanionOptions& options, std::istream&, std::ostream& out,
@@ -164,12 +161,13 @@ std::vector<CompanionCommand> makeCommands() {
          false,
          runTune},
         {"report",
-         "Write one HTML page (the path where others take MESSAGE) showing how well the bot "
-         "imitates you",
-         {settingsOption(), logsOption(),
+         "Write one HTML page (FILE) showing how well the bot imitates you",
+         {textOption("FILE", "The HTML file to write (replaced when it exists)",
+                     &CompanionOptions::reportFile),
+          settingsOption(), logsOption(),
           numberOption("--examples", "Examples on the page (default 5)",
                        &CompanionOptions::examples)},
-         true,
+         false,
          runReport},
         {"journal",
          "Show the replies the plug-in sent, from its journal (Reply Journal=1)",

@@ -15,7 +15,8 @@
 
 // One option of a command: its name as typed, its help, and the one field of
 // CompanionOptions it fills: `flag` for an option without a value, `text` or
-// `number` for one with a value. `given`, when set, is made true when the
+// `number` for one with a value. A name without a leading '-' ("FILE") is a
+// positional argument, which the command line requires. `given`, when set, is made true when the
 // command line names the option (a value alone cannot tell "--delay 0" from
 // no --delay).
 struct CommandOption {

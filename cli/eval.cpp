@@ -11,6 +11,7 @@
 #include "cli/json_text.h"
 #include "cli/log_review.h"
 #include "cli/log_folders.h"
+#include "settings/settings_keys.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ void printMethod(const EvalReport& report, const ReplyOptions& options, std::ost
             << " log files in turn (that contact's whole conversation); the bot answered its "
             << report.tested << " messages from the other files, as if it had never seen it.\n";
     } else {
-        out << "Held out: Learn Across Contacts=0 answers a contact only from its own log, so a\n"
+        out << "Held out: " << learnAcrossContactsOff()
+            << " answers a contact only from its own log, so a\n"
             << "whole file cannot be held out. The last third of each file's messages ("
             << report.tested << " of them) was held out instead, and the bot answered each from "
             << "the earlier part of its contact's own files.\n";
@@ -39,11 +41,9 @@ void printMethod(const EvalReport& report, const ReplyOptions& options, std::ost
         out << (report.files - report.filesTested) << " of the " << report.files
             << " files held no message to test and were left out.\n";
     }
-    out << "Settings measured: Selection=" << options.selection
-        << ", Min Shared Words=" << options.minSharedWords
-        << ", Learn Across Contacts=" << (options.learnAcrossContacts ? 1 : 0) << ".\n"
-        << "Not part of this measure: Ignore Contacts and the reply limit (Max Replies Per "
-        << "Contact, Reply Window); they decide whom the bot answers, not what it says.\n\n";
+    out << "Settings measured: " << measuredSettings(options) << ".\n"
+        << "Not part of this measure: " << unmeasuredSettings()
+        << "; they decide whom the bot answers, not what it says.\n\n";
 }
 
 void printText(const EvalReport& report, const ReplyOptions& options, std::ostream& out) {
@@ -66,15 +66,44 @@ void printText(const EvalReport& report, const ReplyOptions& options, std::ostre
         << fixed(report.low) << " to " << fixed(report.high) << "; "
         << sureText(verdictOf({report.difference, report.low, report.high})) << ")\n";
     out << "Verdict: " << verdictSentence(report) << "\n\n";
-    out << "With each Min Shared Words (Selection=" << options.selection << "):\n";
+    out << "With each " << setting_names::kMinSharedWords << " (" << setting_names::kSelection
+        << "=" << options.selection;
+    if (options.selection != ReplyOptions::kWordsAndLength) {
+        out << ", " << setting_names::kMinScore << "=" << options.minScore;
+    }
+    out << "):\n";
     for (std::size_t floor = 0; floor < report.byMinSharedWords.size(); ++floor) {
         const EvalFigures& figures = report.byMinSharedWords[floor];
-        out << "  Min Shared Words=" << floor << ": answers " << fixed(figures.answered)
-            << " of 100 messages; shares " << fixed(figures.wordF1) << " words in 100 ("
-            << fixed(perAnswered(figures.wordF1, figures.answered))
+        out << "  " << setting_names::kMinSharedWords << "=" << floor << ": answers "
+            << fixed(figures.answered) << " of 100 messages; shares " << fixed(figures.wordF1)
+            << " words in 100 (" << fixed(perAnswered(figures.wordF1, figures.answered))
             << " for each message it answers), " << fixed(figures.keywordF1)
             << " key words in 100 (" << fixed(perAnswered(figures.keywordF1, figures.answered))
             << ")\n";
+    }
+}
+
+// The rows of Min Score under the current rule, or why there are none.
+void printMinScores(const EvalReport& report, const ReplyOptions& options, std::ostream& out) {
+    out << "\n";
+    if (report.byMinScore.empty()) {
+        out << setting_names::kMinScore << " applies to " << setting_names::kSelection
+            << "=1 and 2 only; under " << setting_names::kSelection << "=" << options.selection
+            << " " << setting_names::kMinSharedWords << " serves instead (above).\n";
+        return;
+    }
+    out << minScoreSentence() << "\n";
+    out << "With each " << setting_names::kMinScore << " (" << setting_names::kSelection << "="
+        << options.selection << ", " << setting_names::kMinSharedWords << "="
+        << options.minSharedWords << "):\n";
+    for (const MinScoreFigures& row : report.byMinScore) {
+        std::ostringstream name;
+        name << setting_names::kMinScore << "=" << row.minScore << ":";
+        out << "  " << std::left << std::setw(13) << name.str() << std::right << " answers "
+            << fixed(row.answered) << " of 100 messages; for each message it answers, shares "
+            << fixed(row.answeredWordF1) << " words in 100 (a random reply of yours "
+            << fixed(row.randomWordF1) << "), " << fixed(row.answeredKeywordF1)
+            << " key words in 100 (random " << fixed(row.randomKeywordF1) << ")\n";
     }
 }
 
@@ -105,7 +134,22 @@ nlohmann::json intervalJson(const Interval& interval) {
 }
 
 nlohmann::json settingsJson(const EvalSettings& settings) {
-    return {{"selection", settings.selection}, {"min_shared_words", settings.minSharedWords}};
+    return {{"selection", settings.selection},
+            {"min_shared_words", settings.minSharedWords},
+            {"min_score", settings.minScore}};
+}
+
+nlohmann::json minScoresJson(const EvalReport& report) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const MinScoreFigures& row : report.byMinScore) {
+        rows.push_back({{"min_score", row.minScore},
+                        {"answered", row.answered},
+                        {"answered_word_f1", row.answeredWordF1},
+                        {"answered_keyword_f1", row.answeredKeywordF1},
+                        {"random_answered_word_f1", row.randomWordF1},
+                        {"random_answered_keyword_f1", row.randomKeywordF1}});
+    }
+    return rows;
 }
 
 nlohmann::json comparisonJson(const EvalReport& report) {
@@ -155,14 +199,15 @@ void printJson(const EvalReport& report, std::ostream& out) {
         {"tested", report.tested},
         {"hold_out",
          report.holdOut == HoldOut::WholeFiles ? "whole_files" : "last_third_of_each_file"},
-        {"not_measured", {"Ignore Contacts", "Max Replies Per Contact", "Reply Window"}},
+        {"not_measured", unmeasuredKeys()},
         {"bot", figuresJson(report.bot)},
         {"random", figuresJson(report.random)},
         {"best", figuresJson(report.best)},
         {"bot_minus_random",
          {{"word_f1", report.difference}, {"low", report.low}, {"high", report.high}}},
         {"verdict", std::string(verdictWords(report.verdict)) + " a random reply of yours"},
-        {"by_min_shared_words", floors}};
+        {"by_min_shared_words", floors},
+        {"by_min_score", minScoresJson(report)}};
     if (!report.compared.empty()) {
         document["selections"] = comparisonJson(report);
         document["recommended"] = report.recommended
@@ -254,6 +299,7 @@ int evalCommand(const CompanionOptions& options, std::ostream& out, std::ostream
         printJson(report, out);
     } else {
         printText(report, bot.replyOptions(), out);
+        printMinScores(report, bot.replyOptions(), out);
         if (!report.compared.empty()) {
             out << "\n";
             printComparison(report, out);

@@ -3,6 +3,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "settings/settings_keys.h"
+
 const char* const kScaleSentence =
     "How to read the figures: \"answers\" is how many of 100 messages get a reply; \"words\" "
     "is how many words in 100 the reply shares with what you really answered (word F1: 100 would "
@@ -69,6 +71,59 @@ std::string recommendationSentence(const EvalReport& report) {
            fixed(row.figures.answered) + " of 100 messages.";
 }
 
+namespace {
+
+std::string keyValue(const char* key, std::uint32_t value) {
+    return std::string(key) + "=" + std::to_string(value);
+}
+
+}  // namespace
+
+std::string describeSettings(const EvalSettings& settings) {
+    std::string text = keyValue(setting_names::kSelection, settings.selection);
+    if (settings.minSharedWords > 0 || settings.minScore == 0) {
+        text += ", " + keyValue(setting_names::kMinSharedWords, settings.minSharedWords);
+    }
+    if (settings.minScore > 0) {
+        text += ", " + keyValue(setting_names::kMinScore, settings.minScore);
+    }
+    return text;
+}
+
+std::string minScoreSentence() {
+    return std::string(setting_names::kMinScore) + " (" + setting_names::kSelection +
+           "=1 and 2) lets the bot answer only when the closest stored exchange is at least that "
+           "alike to the message, on a scale from 0 (nothing in common) to 100 (the same words): "
+           "a higher " +
+           setting_names::kMinScore +
+           " answers fewer messages, and what counts is whether it answers them better than a "
+           "random reply of yours would.";
+}
+
+std::string learnAcrossContactsOff() {
+    return std::string(setting_names::kLearnAcrossContacts) + "=0";
+}
+
+std::string measuredSettings(const ReplyOptions& options) {
+    std::string text = keyValue(setting_names::kSelection, options.selection) + ", " +
+                       keyValue(setting_names::kMinSharedWords, options.minSharedWords);
+    if (options.selection != ReplyOptions::kWordsAndLength) {
+        text += ", " + keyValue(setting_names::kMinScore, options.minScore);
+    }
+    return text + ", " +
+           keyValue(setting_names::kLearnAcrossContacts, options.learnAcrossContacts ? 1 : 0);
+}
+
+std::vector<std::string> unmeasuredKeys() {
+    return {setting_names::kIgnoreContacts, setting_names::kMaxRepliesPerContact,
+            setting_names::kReplyWindow};
+}
+
+std::string unmeasuredSettings() {
+    return std::string(setting_names::kIgnoreContacts) + " and the reply limit (" +
+           setting_names::kMaxRepliesPerContact + ", " + setting_names::kReplyWindow + ")";
+}
+
 std::string oneLine(const std::string& text) {
     std::string line;
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -105,6 +160,10 @@ std::string exampleSource(const EvalExample& example) {
             return "the closest stored message, \"" + oneLine(example.fromMessage) +
                    "\", shares only " + wordCount(example.sharedWords) +
                    " with it: under Min Shared Words the bot keeps silent";
+        case LearnedChoice::Outcome::BelowMinScore:
+            return "the closest stored message, \"" + oneLine(example.fromMessage) +
+                   "\", scores only " + fixed(100.0 * example.bestScore) + " in 100: under " +
+                   setting_names::kMinScore + " the bot keeps silent";
         case LearnedChoice::Outcome::NoCandidate:
             return "no stored message comes close enough";
         case LearnedChoice::Outcome::NoPairs:

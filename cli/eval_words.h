@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "evaluation/held_out.h"
 
@@ -27,6 +28,24 @@ std::string differenceText(const Interval& difference);
 std::string verdictSentence(const EvalReport& report);
 // Which compared setting is recommended, or that none is clearly better.
 std::string recommendationSentence(const EvalReport& report);
+
+// A compared row's keys as the settings file names them: "Selection=1, Min
+// Shared Words=2", "Selection=2, Min Score=20" (Min Shared Words left out
+// when it is 0 and a Min Score is given).
+std::string describeSettings(const EvalSettings& settings);
+// The reply settings a measure was taken under: "Selection=2, Min Shared
+// Words=0, Min Score=20, Learn Across Contacts=1" (Min Score under Selection 1
+// and 2 only).
+std::string measuredSettings(const ReplyOptions& options);
+// "Ignore Contacts and the reply limit (Max Replies Per Contact, Reply
+// Window)": the settings the measure leaves out.
+std::string unmeasuredSettings();
+// The keys of unmeasuredSettings(), as `--json` lists them.
+std::vector<std::string> unmeasuredKeys();
+// What Min Score does, in a sentence for a person.
+std::string minScoreSentence();
+// "Learn Across Contacts=0".
+std::string learnAcrossContactsOff();
 
 // A text of the logs on one line: line breaks become " / ", other control
 // bytes '?'. The bytes themselves are kept.

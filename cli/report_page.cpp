@@ -1,5 +1,8 @@
 #include "cli/report_page.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/eval_words.h"
@@ -80,12 +83,25 @@ std::string examplesTable(const EvalReport& report) {
     return html + "</table>";
 }
 
-// The chart's data as a script value: settings names and figures only, no
-// text of the logs; '<' escaped all the same.
+// Each selection rule's points in shades of one colour, darkest first, so
+// that fifteen points read as three families (a shade repeats past the end).
+const std::vector<std::vector<const char*>> kShades = {
+    {"#08519c", "#3182bd", "#6baed6"},
+    {"#7f2704", "#a63603", "#d94801", "#f16913", "#fd8d3c", "#fdae6b", "#fdd0a2"},
+    {"#00441b", "#006d2c", "#238b45", "#41ab5d", "#74c476"},
+};
+
+// The chart's data as a script value: settings names, colours and figures
+// only, no text of the logs; '<' escaped all the same.
 std::string chartData(const EvalReport& report) {
     nlohmann::json points = nlohmann::json::array();
+    std::vector<std::size_t> seen(kShades.size(), 0);
     for (const SettingsResult& result : report.compared) {
+        const std::size_t family =
+            std::min<std::size_t>(result.settings.selection, kShades.size() - 1);
+        const std::vector<const char*>& shades = kShades[family];
         points.push_back({{"name", describeSettings(result.settings)},
+                          {"color", shades[seen[family]++ % shades.size()]},
                           {"answered", result.figures.answered},
                           {"quality", result.answeredWordF1}});
     }
@@ -97,9 +113,9 @@ std::string chartData(const EvalReport& report) {
 }
 
 constexpr const char* kChartScript =
-    "var xs={},columns=[];points.forEach(function(p,i){xs[p.name]='x'+i;"
-    "columns.push(['x'+i,p.answered]);columns.push([p.name,p.quality]);});"
-    "c3.generate({bindto:'#chart',data:{xs:xs,columns:columns,type:'scatter'},"
+    "var xs={},colors={},columns=[];points.forEach(function(p,i){xs[p.name]='x'+i;"
+    "colors[p.name]=p.color;columns.push(['x'+i,p.answered]);columns.push([p.name,p.quality]);});"
+    "c3.generate({bindto:'#chart',data:{xs:xs,colors:colors,columns:columns,type:'scatter'},"
     "point:{r:7},axis:{x:{label:{text:'answers (of 100 messages)',position:'outer-center'},"
     "tick:{fit:false,format:function(v){return v.toFixed(0);}}},y:{label:{text:"
     "'words in 100 shared, each answered message',position:'outer-middle'},tick:{format:"
@@ -113,16 +129,15 @@ std::string methodParagraph(const EvalReport& report, const ReplyOptions& option
             ? "Each of your " + std::to_string(report.files) +
                   " log files was held out in turn, and the bot answered its messages (" +
                   std::to_string(report.tested) + " in all) from the other files only."
-            : "Learn Across Contacts=0 answers a contact only from its own log, so the last third "
-              "of each file's messages (" +
+            : learnAcrossContactsOff() +
+                  " answers a contact only from its own log, so the last third of each file's "
+                  "messages (" +
                   std::to_string(report.tested) +
                   " in all) was held out, and the bot answered each from the earlier part of its "
                   "contact's own files.";
-    text += " Your settings: Selection=" + std::to_string(options.selection) +
-            ", Min Shared Words=" + std::to_string(options.minSharedWords) +
-            ", Learn Across Contacts=" + std::to_string(options.learnAcrossContacts ? 1 : 0) +
-            ". Not part of this measure: Ignore Contacts and the reply limit, which decide whom "
-            "the bot answers, not what it says.";
+    text += " Your settings: " + measuredSettings(options) +
+            ". Not part of this measure: " + unmeasuredSettings() +
+            ", which decide whom the bot answers, not what it says.";
     return htmlText(text);
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "engine/reply_options.h"
@@ -13,18 +12,19 @@
 struct EvalSettings {
     std::uint32_t selection = ReplyOptions::kWordsAndLength;
     std::uint32_t minSharedWords = 0;
+    std::uint32_t minScore = 0;  // rules 1 and 2 only (the engine ignores it under rule 0)
 
     bool operator==(const EvalSettings& other) const {
-        return selection == other.selection && minSharedWords == other.minSharedWords;
+        return selection == other.selection && minSharedWords == other.minSharedWords &&
+               minScore == other.minScore;
     }
 };
 
 // The rows compared, the default settings first (every difference is taken
-// against it): Selection 0 and 1, each with Min Shared Words 0, 1 and 2.
+// against it): Selection 0 and 1, each with Min Shared Words 0, 1 and 2; then
+// Selection 1 with Min Score 15, 20, 25 and 30, and Selection 2 with Min Score
+// 0, 15, 20, 25 and 30.
 const std::vector<EvalSettings>& comparedSettings();
-
-// "Selection=1, Min Shared Words=2".
-std::string describeSettings(const EvalSettings& settings);
 
 // The row's keys put into `options`, every other field kept.
 ReplyOptions withSettings(ReplyOptions options, const EvalSettings& settings);

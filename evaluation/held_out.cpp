@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/composition.h"
+#include "engine/learned_choice.h"
 #include "engine/terms.h"
 #include "evaluation/word_bags.h"
 
@@ -16,13 +17,18 @@ constexpr std::size_t kHeldOutShare = 3;   // the last third of each file
 constexpr std::uint64_t kExampleSeed = 7;
 constexpr double kPercent = 100.0;
 
-// Sums over tested pairs, in fractions; turned into percent at the end.
+// Sums over tested pairs, in fractions; turned into percent at the end. The
+// random reply's F1 is added for the answered share of each message, so that
+// it stands over the same messages as the reply's.
 struct Sums {
     double answered = 0, word = 0, keyword = 0;
+    double randomWord = 0, randomKeyword = 0;
     void add(const Sums& other) {
         answered += other.answered;
         word += other.word;
         keyword += other.keyword;
+        randomWord += other.randomWord;
+        randomKeyword += other.randomKeyword;
     }
     EvalFigures percent(std::size_t tested) const {
         const double n = tested ? static_cast<double>(tested) : 1.0;
@@ -37,6 +43,7 @@ struct Part {
     std::size_t tested() const { return end - first; }
     Sums bot, random, best;
     std::vector<Sums> floors = std::vector<Sums>(kFloorsShown);
+    std::vector<Sums> scoreFloors = std::vector<Sums>(kMinScoresShown.size());
     std::vector<Sums> rows;
 };
 
@@ -56,10 +63,12 @@ class ResponsePostings {
         }
     }
 
-    // Average and best F1 of the responses marked in `training` against `answer`.
+    // Average and best F1 of the responses marked in `training` against
+    // `answer`, added to `random` and `best`; the average is also `average`.
     void score(const Bag& answer, const std::vector<Bag>& responses,
                const std::vector<char>& training, std::size_t trainingCount,
-               const Vocabulary& vocabulary, Sums& random, Sums& best) {
+               const Vocabulary& vocabulary, Sums& random, Sums& best, Scores& average) {
+        average = Scores{};
         if (trainingCount == 0) {
             return;
         }
@@ -95,9 +104,10 @@ class ResponsePostings {
             bestKeyword = std::max(bestKeyword, k);
         }
         const double n = static_cast<double>(trainingCount);
+        average = Scores{word / n, keyword / n};
         random.answered += 1;
-        random.word += word / n;
-        random.keyword += keyword / n;
+        random.word += average.word;
+        random.keyword += average.keyword;
         best.answered += 1;
         best.word += bestWord;
         best.keyword += bestKeyword;
@@ -190,6 +200,7 @@ EvalExample exampleOf(Run& run, Training& training, const LearnedFile& file, std
     training.bot.setReplyOptions(options);
     const LearnedChoice choice = training.bot.chooseLearned(file.contact, message);
     example.outcome = choice.outcome;
+    example.bestScore = choice.bestScore;
     if (!choice.candidates.empty()) {
         const LearnedPair& chosen = training.bot.learned()[choice.chosen];
         example.reply = std::string(chosen.response);
@@ -200,36 +211,57 @@ EvalExample exampleOf(Run& run, Training& training, const LearnedFile& file, std
     return example;
 }
 
+// Whether chooseLearned sends the chosen candidate under these floors: its
+// message shares at least Min Shared Words words with the message, and under
+// rules 1 and 2 the tie's score reaches Min Score.
+bool sent(std::uint32_t selection, std::size_t shared, double bestScore,
+          std::uint32_t minSharedWords, std::uint32_t minScore) {
+    return shared >= minSharedWords &&
+           (selection == ReplyOptions::kWordsAndLength || reachesMinScore(bestScore, minScore));
+}
+
 // The engine's choice under each rule for one held-out pair, its tied
-// candidates averaged, added to every figure that rule gives.
-void testPair(Run& run, Training& training, const LearnedFile& file, std::size_t at,
-              const Bag& answer, const std::string& message, Part& part) {
+// candidates averaged, added to every figure that rule gives. `random` is a
+// random reply's F1 on the same message.
+void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& answer,
+              const std::string& message, const Scores& random, Part& part) {
     const std::vector<LearnedPair>& all = run.source.learned();
     const std::vector<EvalSettings>& rows = run.request.compared;
+    const ReplyOptions& mine = run.options;
     for (std::uint32_t selection : run.selections) {
-        ReplyOptions options = run.options;
+        ReplyOptions options = mine;
         options.selection = selection;
         options.minSharedWords = 0;
+        options.minScore = 0;
         training.bot.setReplyOptions(options);
         const LearnedChoice choice = training.bot.chooseLearned(file.contact, message);
         const double share = choice.candidates.empty() ? 0.0 : 1.0 / choice.candidates.size();
+        const double best = choice.bestScore;
         for (std::uint32_t local : choice.candidates) {
             const std::uint32_t chosen = training.positions[local];
             const Scores scores = scoreBags(run.responses[chosen], answer, run.vocabulary);
             const std::size_t shared = sharedTermCount(message, all[chosen].message);
-            const Sums added{share, share * scores.word, share * scores.keyword};
-            if (selection == run.options.selection) {
-                if (shared >= run.options.minSharedWords) {
+            const Sums added{share, share * scores.word, share * scores.keyword,
+                             share * random.word, share * random.keyword};
+            if (selection == mine.selection) {
+                if (sent(selection, shared, best, mine.minSharedWords, mine.minScore)) {
                     part.bot.add(added);
                 }
                 for (std::uint32_t floor = 0; floor < kFloorsShown; ++floor) {
-                    if (shared >= floor) {
+                    if (sent(selection, shared, best, floor, mine.minScore)) {
                         part.floors[floor].add(added);
+                    }
+                }
+                for (std::size_t row = 0; row < kMinScoresShown.size(); ++row) {
+                    if (sent(selection, shared, best, mine.minSharedWords, kMinScoresShown[row])) {
+                        part.scoreFloors[row].add(added);
                     }
                 }
             }
             for (std::size_t row = 0; row < rows.size(); ++row) {
-                if (rows[row].selection == selection && shared >= rows[row].minSharedWords) {
+                const EvalSettings& settings = rows[row];
+                if (settings.selection == selection &&
+                    sent(selection, shared, best, settings.minSharedWords, settings.minScore)) {
                     part.rows[row].add(added);
                 }
             }
@@ -244,9 +276,10 @@ void testPart(Run& run, Training& training, ResponsePostings& postings, Part& pa
     for (std::size_t at = part.first; at < part.end; ++at) {
         const Bag& answer = run.responses[at];
         const std::string message = cleanMessage(std::string(all[at].message));
-        testPair(run, training, file, at, answer, message, part);
+        Scores random;
         postings.score(answer, run.responses, training.mask, training.positions.size(),
-                       run.vocabulary, part.random, part.best);
+                       run.vocabulary, part.random, part.best, random);
+        testPair(run, training, file, answer, message, random, part);
         if (run.examples.count(run.testedSoFar)) {
             report.examples.push_back(exampleOf(run, training, file, at, message));
         }
@@ -306,6 +339,27 @@ SettingsResult compareRow(const std::vector<Part>& parts,
     return result;
 }
 
+// The rows of Min Score under the current rule; none under rule 0.
+void summariseMinScores(const Run& run, const std::vector<Part>& parts, EvalReport& report) {
+    if (run.options.selection == ReplyOptions::kWordsAndLength) {
+        return;
+    }
+    for (std::size_t row = 0; row < kMinScoresShown.size(); ++row) {
+        Sums sums;
+        for (const Part& part : parts) {
+            sums.add(part.scoreFloors[row]);
+        }
+        MinScoreFigures figures;
+        figures.minScore = kMinScoresShown[row];
+        figures.answered = sums.percent(report.tested).answered;
+        figures.answeredWordF1 = ratio(sums.word, sums.answered);
+        figures.answeredKeywordF1 = ratio(sums.keyword, sums.answered);
+        figures.randomWordF1 = ratio(sums.randomWord, sums.answered);
+        figures.randomKeywordF1 = ratio(sums.randomKeyword, sums.answered);
+        report.byMinScore.push_back(figures);
+    }
+}
+
 void summarise(const Run& run, std::vector<Part>& parts, EvalReport& report) {
     Sums bot, random, best;
     std::vector<Sums> floors(kFloorsShown);
@@ -323,6 +377,7 @@ void summarise(const Run& run, std::vector<Part>& parts, EvalReport& report) {
     for (const Sums& floor : floors) {
         report.byMinSharedWords.push_back(floor.percent(report.tested));
     }
+    summariseMinScores(run, parts, report);
     // The files that were tested are the ones drawn.
     parts.erase(std::remove_if(parts.begin(), parts.end(),
                                [](const Part& part) { return part.tested() == 0; }),

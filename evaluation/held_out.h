@@ -22,9 +22,17 @@
 // as the exact average over them; the same for "a random reply of yours"
 // (every response learned from) and the maximum for "the best reply in your
 // logs". Intervals are bootstraps over files (evaluation/bootstrap.h).
+//
+// A reply the settings withhold (Min Shared Words, Min Score: the outcome
+// Bot::chooseLearned gives) counts as no reply. The engine is asked once per
+// message and rule with both floors at 0; each row then keeps the candidates
+// its floors let through, as chooseLearned decides them (Min Score by
+// reachesMinScore on the tie's score, rules 1 and 2 only).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +52,21 @@ struct EvalFigures {
     double answered = 0;   // percent of tested messages
     double wordF1 = 0;     // percent, no reply counting 0
     double keywordF1 = 0;  // percent, no reply counting 0
+};
+
+// The Min Score values `parley eval` shows a row for under Selection 1 and 2.
+inline constexpr std::array<std::uint32_t, 5> kMinScoresShown = {0, 15, 20, 25, 30};
+
+// The bot's figures had Min Score been `minScore` (the other settings as they
+// are), over the answered messages only, beside a random reply's over the
+// same messages: does answering fewer messages answer them better?
+struct MinScoreFigures {
+    std::uint32_t minScore = 0;
+    double answered = 0;           // percent of tested messages
+    double answeredWordF1 = 0;     // percent, over the answered messages (0 when none is)
+    double answeredKeywordF1 = 0;  // the same for key words
+    double randomWordF1 = 0;       // a random reply of yours on the same answered messages
+    double randomKeywordF1 = 0;
 };
 
 // One row of the comparison. The differences are this row minus the first
@@ -67,6 +90,7 @@ struct EvalExample {
     std::string fromContact;  // the file the reply was learned from
     std::string fromMessage;  // what that contact had written there
     std::size_t sharedWords = 0;
+    double bestScore = 0;  // rules 1 and 2: the score Min Score is held to
 };
 
 struct EvalRequest {
@@ -86,6 +110,9 @@ struct EvalReport {
     EvalFigures bot, random, best;
     // The bot's figures had Min Shared Words been 0, 1 and 2.
     std::vector<EvalFigures> byMinSharedWords;
+    // A row per kMinScoresShown under Selection 1 and 2; none under
+    // Selection 0, which ignores Min Score.
+    std::vector<MinScoreFigures> byMinScore;
     // Bot minus random word F1, points, with its interval and what it says.
     double difference = 0, low = 0, high = 0;
     Verdict verdict = Verdict::NoClearDifference;

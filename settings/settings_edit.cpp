@@ -93,15 +93,27 @@ std::optional<std::size_t> keyLine(const std::string& text, const std::vector<Li
     return std::nullopt;
 }
 
+// A key the save leaves out at its default, given that default: adding it
+// would change nothing the file says.
+bool addsNothing(const SettingsValue& value) {
+    const SettingKey* key = findSettingKey(kSettingsMainSection, value.key);
+    return key && key->write == SettingWrite::WhenChanged && value.value == key->fallback;
+}
+
 std::string withOneValue(const std::string& text, const SettingsValue& value) {
     const std::vector<Line> lines = linesOf(text);
     const std::optional<SectionLines> section = mainSection(text, lines);
+    const std::optional<std::size_t> at =
+        section ? keyLine(text, lines, *section, value.key) : std::nullopt;
+    if (!at && addsNothing(value)) {
+        return text;
+    }
     if (!section) {
         const bool endsLine = text.empty() || text.back() == '\r' || text.back() == '\n';
         return text + (endsLine ? "" : kLineBreak) + "[" + kMainSection + "]" + kLineBreak +
                value.key + "=" + value.value + kLineBreak;
     }
-    if (const std::optional<std::size_t> at = keyLine(text, lines, *section, value.key)) {
+    if (at) {
         const Line& line = lines[*at];
         const std::size_t valueStart = text.find('=', line.begin) + 1;
         return text.substr(0, valueStart) + value.value + text.substr(line.end);
@@ -156,5 +168,6 @@ bool editSettingsFile(const std::string& path, const std::string& copyPath,
 
 std::vector<SettingsValue> learnedChoiceValues(const ReplyOptions& options) {
     return {{setting_names::kSelection, std::to_string(options.selection)},
-            {setting_names::kMinSharedWords, std::to_string(options.minSharedWords)}};
+            {setting_names::kMinSharedWords, std::to_string(options.minSharedWords)},
+            {setting_names::kMinScore, std::to_string(options.minScore)}};
 }

@@ -21,7 +21,10 @@ struct SettingsValue {
 // that key keeps its name and everything before the value and gets the new
 // value up to its line end; a key the section lacks is added as a new
 // "key=value" line after the section's last line that holds anything, and a
-// missing section is added at the end. Every other byte stays as it was.
+// missing section is added at the end, except that a key the save writes only
+// when changed (settings/settings_keys.h) is not added with its default
+// value, which a missing key already reads as. Every other byte stays as it
+// was.
 std::string withMainSectionValues(const std::string& text,
                                   const std::vector<SettingsValue>& values);
 
@@ -32,6 +35,9 @@ std::string withMainSectionValues(const std::string& text,
 bool editSettingsFile(const std::string& path, const std::string& copyPath,
                       const std::vector<SettingsValue>& values);
 
-// The keys that choose a learned reply ("Selection", "Min Shared Words")
-// with the values of `options`, both always: what "parley tune --write" sets.
+// The keys that choose a learned reply ("Selection", "Min Shared Words",
+// "Min Score") with the values of `options`: what "parley tune --write" sets.
+// Each is given; withMainSectionValues adds a missing one only when its value
+// is not the one a missing key reads as, as the plug-in's save leaves out
+// reply settings at their default.
 std::vector<SettingsValue> learnedChoiceValues(const ReplyOptions& options);

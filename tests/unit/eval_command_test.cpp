@@ -80,7 +80,9 @@ TEST(EvalCommand, CompareShowsEachSettingAndNamesTheClearlyBetterOne) {
     const ParleyRun json = runParley({"eval", "--compare", "--json", "--logs", logs});
     ASSERT_EQ(json.code, 0) << json.err;
     const nlohmann::json document = nlohmann::json::parse(json.out);
-    ASSERT_EQ(document.at("selections").size(), 6u);
+    // Selection 0 and 1 with Min Shared Words 0 to 2, Selection 1 with Min
+    // Score 15 to 30, Selection 2 with Min Score 0 to 30.
+    ASSERT_EQ(document.at("selections").size(), 15u);
     EXPECT_EQ(document.at("selections")[0].at("settings").at("selection"), 0);
     EXPECT_EQ(document.at("recommended").at("min_shared_words"), 2);
     EXPECT_EQ(document.at("recommended").at("selection"), 0);
@@ -173,8 +175,8 @@ TEST(TuneCommand, WritesOnlyTheReplySettingsItNamesAndKeepsTheOldFile) {
     const std::string folderLine = "Folder=samples\\logs\r\n";
     std::string expected = samples;
     ASSERT_NE(expected.find(folderLine), std::string::npos);
-    expected.insert(expected.find(folderLine) + folderLine.size(),
-                    "Selection=0\r\nMin Shared Words=2\r\n");
+    // Selection=0 and Min Score=0 are what the missing keys read as: not added.
+    expected.insert(expected.find(folderLine) + folderLine.size(), "Min Shared Words=2\r\n");
     EXPECT_EQ(fileText(settings), expected);
     EXPECT_EQ(fileText(settings + ".bak"), samples);
 
@@ -284,6 +286,140 @@ TEST(ReportCommand, WritesOnePageOrSaysWhyNot) {
                                             "--logs", folder.path() + "/logs"});
     EXPECT_EQ(unwritable.code, 1);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos) << unwritable.err;
+}
+
+// Six groups of four contacts. a's message ("kiwis melon0s") shares no word
+// but most 3-grams with b's ("kiwi melon0"), and both are answered "kiwi
+// melon0"; c's and d's messages share no gram with anything. Only Selection=2
+// finds a's and b's answers, and a Min Score above 0 leaves c and d
+// unanswered: Selection=2 with Min Score 15 is clearly better for each
+// answered message.
+void writeGramsOnly(const TempFolder& folder) {
+    const std::vector<std::string> fruits = {"kiwi", "plum", "pear", "lime", "fig", "date"};
+    for (std::size_t k = 0; k < fruits.size(); ++k) {
+        const std::string n = std::to_string(k);
+        const std::string answer = "\nme: " + fruits[k] + " melon" + n + "\n";
+        folder.writeFile("logs/a" + n + ".log", "a" + n + ": " + fruits[k] + "s melon" + n + "s" +
+                                                    answer + "a" + n + ": bye\n");
+        folder.writeFile("logs/b" + n + ".log",
+                         "b" + n + ": " + fruits[k] + " melon" + n + answer + "b" + n + ": bye\n");
+        folder.writeFile("logs/c" + n + ".log",
+                         "c" + n + ": q" + n + "\nme: ok done\nc" + n + ": bye\n");
+        folder.writeFile("logs/d" + n + ".log",
+                         "d" + n + ": v" + n + "\nme: ok fine\nd" + n + ": bye\n");
+    }
+}
+
+TEST(EvalCommand, MinScoreRowsInWordsAndInJson) {
+    TempFolder folder;
+    writeGramsOnly(folder);
+    const std::string logs = folder.path() + "/logs";
+    const std::string grams = folder.writeFile("grams.ini", "[Tarvolen]\r\nSelection=2\r\n");
+    const ParleyRun text = runParley({"eval", "--settings", grams, "--logs", logs});
+    ASSERT_EQ(text.code, 0) << text.err;
+    // Min Score 0 answers every message, 15 and above only a's and b's, each
+    // with the real answer.
+    for (const char* expected :
+         {"Settings measured: Selection=2, Min Shared Words=0, Min Score=0, Learn Across "
+          "Contacts=1.",
+          "With each Min Score (Selection=2, Min Shared Words=0):",
+          "Min Score=0:  answers 100.0 of 100 messages",
+          "Min Score=15: answers 50.0 of 100 messages; for each message it answers, shares 100.0 "
+          "words in 100 (a random reply of yours",
+          "Min Score=30: answers 50.0 of 100 messages"}) {
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
+    }
+    const ParleyRun json = runParley({"eval", "--json", "--settings", grams, "--logs", logs});
+    ASSERT_EQ(json.code, 0) << json.err;
+    const nlohmann::json rows = nlohmann::json::parse(json.out).at("by_min_score");
+    ASSERT_EQ(rows.size(), 5u) << json.out;
+    const std::vector<int> minScores = {0, 15, 20, 25, 30};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const nlohmann::json& entry = rows[row];
+        EXPECT_EQ(entry.at("min_score"), minScores[row]);
+        EXPECT_NEAR(entry.at("answered").get<double>(), row == 0 ? 100.0 : 50.0, 1e-9) << row;
+        if (row > 0) {
+            EXPECT_NEAR(entry.at("answered_word_f1").get<double>(), 100.0, 1e-9) << row;
+        }
+        // A random reply shares less with the same answered messages.
+        EXPECT_LT(entry.at("random_answered_word_f1").get<double>(),
+                  entry.at("answered_word_f1").get<double>())
+            << row;
+        for (const char* key : {"answered_keyword_f1", "random_answered_keyword_f1"}) {
+            EXPECT_TRUE(entry.at(key).is_number()) << key;
+        }
+    }
+
+    // A withheld example says why.
+    const std::string sure =
+        folder.writeFile("sure.ini", "[Tarvolen]\r\nSelection=2\r\nMin Score=20\r\n");
+    const ParleyRun examples =
+        runParley({"eval", "--examples", "24", "--settings", sure, "--logs", logs});
+    ASSERT_EQ(examples.code, 0) << examples.err;
+    EXPECT_NE(examples.out.find("scores only 0.0 in 100: under Min Score the bot keeps silent"),
+              std::string::npos)
+        << examples.out;
+
+    // Selection=0 ignores Min Score: no row, and the text says why.
+    const ParleyRun plain = runParley({"eval", "--json", "--logs", logs});
+    EXPECT_TRUE(nlohmann::json::parse(plain.out).at("by_min_score").empty()) << plain.out;
+    const ParleyRun plainText = runParley({"eval", "--logs", logs});
+    EXPECT_NE(plainText.out.find("Min Score applies to Selection=1 and 2 only"), std::string::npos)
+        << plainText.out;
+}
+
+TEST(TuneCommand, WritesSelectionAndMinScoreWhenRecommended) {
+    TempFolder folder;
+    writeGramsOnly(folder);
+    const std::string logs = folder.path() + "/logs";
+    const ParleyRun json = runParley({"eval", "--compare", "--json", "--logs", logs});
+    ASSERT_EQ(json.code, 0) << json.err;
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    EXPECT_EQ(document.at("recommended"),
+              nlohmann::json({{"selection", 2}, {"min_shared_words", 0}, {"min_score", 15}}))
+        << json.out;
+    bool listed = false;
+    for (const nlohmann::json& row : document.at("selections")) {
+        listed |=
+            row.at("settings").at("selection") == 2 && row.at("settings").at("min_score") == 25;
+    }
+    EXPECT_TRUE(listed) << json.out;
+
+    struct Case {
+        const char* name;
+        std::string before, after;
+    };
+    const std::vector<Case> cases = {
+        // Min Shared Words=0 is what a missing key reads as: not added.
+        {"keys missing", "[Tarvolen]\r\nDelay=5\r\n",
+         "[Tarvolen]\r\nDelay=5\r\nSelection=2\r\nMin Score=15\r\n"},
+        // A key present gets the recommended value, its default included.
+        {"keys present",
+         "[Tarvolen]\r\nMin Score=40\r\nMin Shared Words=2\r\nSelection=1\r\nDelay=5\r\n",
+         "[Tarvolen]\r\nMin Score=15\r\nMin Shared Words=0\r\nSelection=2\r\nDelay=5\r\n"},
+    };
+    for (const Case& test : cases) {
+        TempFolder settingsFolder;
+        const std::string settings = settingsFolder.writeFile("tarvolenvoq.ini", test.before);
+        const ParleyRun run =
+            runParley({"tune", "--write", "--settings", settings, "--logs", logs});
+        ASSERT_EQ(run.code, 0) << test.name << ": " << run.err;
+        EXPECT_NE(run.out.find("Wrote Selection=2, Min Score=15 into"), std::string::npos)
+            << test.name << ": " << run.out;
+        EXPECT_EQ(fileText(settings), test.after) << test.name;
+        EXPECT_EQ(fileText(settings + ".bak"), test.before) << test.name;
+    }
+}
+
+TEST(ReportCommand, NamesItsArgumentFile) {
+    const ParleyRun help = runParley({"report", "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Usage: parley report [OPTIONS] FILE"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("MESSAGE"), std::string::npos) << help.out;
+    const ParleyRun none = runParley({"report"});
+    EXPECT_EQ(none.code, 2);
+    EXPECT_NE((none.out + none.err).find("FILE is required"), std::string::npos)
+        << none.out << none.err;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "cli/eval.h"
 #include "engine/bot.h"
 #include "engine/text.h"
+#include "support/reference_grams.h"
 #include "support/reference_responder.h"
 #include "support/temp_folder.h"
 #include "support/test_data.h"
@@ -270,6 +271,90 @@ TEST(Eval, DefaultRuleAgreesWithAPlainComputation) {
     for (const std::string& logs : {folder.path() + "/logs", data + "/irc-ubuntu/Dr_Willis"}) {
         for (std::size_t minShared : {1u, 2u}) {
             expectAgreement(logs, minShared);
+        }
+    }
+}
+
+// The Min Score rows of Selection=2 as a plain loop: each file held out in
+// turn, the 3-gram rule's tie set from a plain scan over the other files (the
+// default rule's candidates, score 0, when nothing scores above 0), a row
+// answering a message when the score reaches Min Score/100 (less a relative
+// 1e-9), its tied replies' word F1 averaged, and a random reply's over the
+// same answered messages.
+struct PlainMinScoreRow {
+    double answered = 0, answeredWord = 0, randomWord = 0;
+};
+std::vector<PlainMinScoreRow> plainMinScoreRows(
+    const std::vector<std::vector<reference::Pair>>& files,
+    const std::vector<std::uint32_t>& minScores) {
+    std::vector<PlainMinScoreRow> rows(minScores.size());
+    std::vector<double> answered(minScores.size()), word(minScores.size()),
+        random(minScores.size());
+    std::size_t tested = 0;
+    for (std::size_t held = 0; held < files.size(); ++held) {
+        std::vector<reference::Pair> training;
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            if (f != held) {
+                training.insert(training.end(), files[f].begin(), files[f].end());
+            }
+        }
+        const reference::GramScan scan(training);
+        for (const reference::Pair& pair : files[held]) {
+            ++tested;
+            std::string message = stripTags(pair.message);
+            toLowerAscii(message);
+            const Bag answer = bagOf(pair.response);
+            double best = 0;
+            std::vector<std::size_t> tied = scan.tied(message, best);
+            if (tied.empty()) {
+                std::int64_t wordsBest = 0;
+                tied = reference::candidates(training, message, wordsBest);
+                best = 0;
+            }
+            if (tied.empty()) {
+                continue;
+            }
+            double replyWord = 0;
+            for (std::size_t i : tied) {
+                replyWord += f1(bagOf(training[i].response), answer) / tied.size();
+            }
+            double randomWord = 0;
+            for (const reference::Pair& other : training) {
+                randomWord += f1(bagOf(other.response), answer) / training.size();
+            }
+            for (std::size_t row = 0; row < minScores.size(); ++row) {
+                if (best >= minScores[row] / 100.0 * (1 - 1e-9)) {
+                    answered[row] += 1;
+                    word[row] += replyWord;
+                    random[row] += randomWord;
+                }
+            }
+        }
+    }
+    for (std::size_t row = 0; row < minScores.size(); ++row) {
+        rows[row].answered = 100.0 * answered[row] / tested;
+        rows[row].answeredWord = answered[row] > 0 ? 100.0 * word[row] / answered[row] : 0;
+        rows[row].randomWord = answered[row] > 0 ? 100.0 * random[row] / answered[row] : 0;
+    }
+    return rows;
+}
+
+TEST(Eval, MinScoreRowsAgreeWithAPlainComputationOnRealLogs) {
+    const std::string data = testDataDir();
+    const std::vector<std::uint32_t> minScores(kMinScoresShown.begin(), kMinScoresShown.end());
+    for (const std::string& logs : {data + "/irc-ubuntu/Dr_Willis", data + "/irc-ubuntu/bazhang"}) {
+        const std::vector<PlainMinScoreRow> plain = plainMinScoreRows(readFolder(logs), minScores);
+        ReplyOptions options;
+        options.selection = ReplyOptions::kGrams;
+        const EvalReport report = evaluateFolder(logs, options);
+        ASSERT_EQ(report.byMinScore.size(), plain.size()) << logs;
+        for (std::size_t row = 0; row < plain.size(); ++row) {
+            const std::string what = logs + ", Min Score=" + std::to_string(minScores[row]);
+            EXPECT_EQ(report.byMinScore[row].minScore, minScores[row]) << what;
+            EXPECT_NEAR(report.byMinScore[row].answered, plain[row].answered, 1e-9) << what;
+            EXPECT_NEAR(report.byMinScore[row].answeredWordF1, plain[row].answeredWord, 1e-9)
+                << what;
+            EXPECT_NEAR(report.byMinScore[row].randomWordF1, plain[row].randomWord, 1e-9) << what;
         }
     }
 }

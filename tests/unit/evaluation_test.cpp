@@ -220,4 +220,124 @@ TEST(EvalExamples, DrawTheSameHeldOutMessagesEveryRun) {
     EXPECT_EQ(first.examples.size(), first.tested);
 }
 
+// Four contacts, one exchange each. a and b hold the same exchange, message
+// and reply alike: held out, each is answered from the other with Selection=2
+// score 1 (every gram shared on both sides). c and d share no gram with any
+// stored text: Selection=2 scores nothing above 0, the default rule answers
+// from the other of the two (same length, score 0), and the score is 0. Word
+// F1: a and b 1, c and d "ok fine" against "ok done" 2/4. A random reply of
+// yours: a and b 1/3 (one of the three other responses is theirs), c and d
+// 1/6.
+void writeSureAndUnsure(const TempFolder& folder) {
+    folder.writeFile("logs/a.log", "a: kiwi melon\nme: kiwi melon\na: bye\n");
+    folder.writeFile("logs/b.log", "b: kiwi melon\nme: kiwi melon\nb: bye\n");
+    folder.writeFile("logs/c.log", "c: xy\nme: ok done\nc: bye\n");
+    folder.writeFile("logs/d.log", "d: zq\nme: ok fine\nd: bye\n");
+}
+
+EvalReport evaluateWith(const std::string& logs, const ReplyOptions& options,
+                        const EvalRequest& request = {}) {
+    Bot bot;
+    bot.setLogFolders(logs);
+    bot.setReplyOptions(options);
+    bot.loadLogs();
+    EvalReport report;
+    EXPECT_TRUE(evaluate(bot, report, request)) << logs;
+    return report;
+}
+
+TEST(EvalMinScore, RowsCountWithheldRepliesAsUnansweredAndCompareWithRandomOnTheSameMessages) {
+    TempFolder folder;
+    writeSureAndUnsure(folder);
+    struct Row {
+        std::uint32_t minScore;
+        double answered, word, random;
+    };
+    // Min Score 0 answers every message; any higher one only a and b.
+    const std::vector<Row> expected = {
+        {0, 100.0, 100.0 * (1 + 1 + 0.5 + 0.5) / 4,
+         100.0 * (1.0 / 3 + 1.0 / 3 + 1.0 / 6 + 1.0 / 6) / 4},
+        {15, 50.0, 100.0, 100.0 / 3},
+        {20, 50.0, 100.0, 100.0 / 3},
+        {25, 50.0, 100.0, 100.0 / 3},
+        {30, 50.0, 100.0, 100.0 / 3},
+    };
+    for (std::uint32_t selection : {ReplyOptions::kTfidf, ReplyOptions::kGrams}) {
+        ReplyOptions options;
+        options.selection = selection;
+        const EvalReport report = evaluateWith(folder.path() + "/logs", options);
+        ASSERT_EQ(report.byMinScore.size(), expected.size()) << "Selection=" << selection;
+        for (std::size_t row = 0; row < expected.size(); ++row) {
+            const MinScoreFigures& got = report.byMinScore[row];
+            const std::string what = "Selection=" + std::to_string(selection) +
+                                     ", Min Score=" + std::to_string(expected[row].minScore);
+            EXPECT_EQ(got.minScore, expected[row].minScore) << what;
+            EXPECT_NEAR(got.answered, expected[row].answered, 1e-9) << what;
+            EXPECT_NEAR(got.answeredWordF1, expected[row].word, 1e-9) << what;
+            EXPECT_NEAR(got.randomWordF1, expected[row].random, 1e-9) << what;
+        }
+    }
+    // Selection=0 ignores Min Score: no row.
+    EXPECT_TRUE(evaluateWith(folder.path() + "/logs", ReplyOptions{}).byMinScore.empty());
+}
+
+// The bot's own figures follow its Min Score as Bot::chooseLearned does:
+// every held-out message shown as an example carries chooseLearned's outcome
+// under the settings, and the answered share is the share of replies.
+TEST(EvalMinScore, TheBotsFiguresWithholdWhatChooseLearnedWithholds) {
+    TempFolder folder;
+    writeSureAndUnsure(folder);
+    for (std::uint32_t minScore : {0u, 1u, 20u, 100u}) {
+        ReplyOptions options;
+        options.selection = ReplyOptions::kGrams;
+        options.minScore = minScore;
+        EvalRequest request;
+        request.examples = 4;
+        const EvalReport report = evaluateWith(folder.path() + "/logs", options, request);
+        const std::string what = "Min Score=" + std::to_string(minScore);
+        ASSERT_EQ(report.examples.size(), 4u) << what;
+        std::size_t replies = 0;
+        for (const EvalExample& example : report.examples) {
+            const bool sure = example.contact == "a" || example.contact == "b";
+            const LearnedChoice::Outcome expected = sure || minScore == 0
+                                                        ? LearnedChoice::Outcome::Reply
+                                                        : LearnedChoice::Outcome::BelowMinScore;
+            EXPECT_EQ(example.outcome, expected) << what << ", " << example.contact;
+            replies += example.outcome == LearnedChoice::Outcome::Reply;
+        }
+        EXPECT_NEAR(report.bot.answered, 100.0 * replies / 4, 1e-9) << what;
+        const double sureWords = minScore == 0 ? 1 + 1 + 0.5 + 0.5 : 1 + 1;
+        EXPECT_NEAR(report.bot.wordF1, 100.0 * sureWords / 4, 1e-9) << what;
+    }
+}
+
+// Each compared row's Min Score withholds what it withholds for the bot.
+TEST(EvalMinScore, ComparedRowsApplyTheirOwnMinScore) {
+    TempFolder folder;
+    writeSureAndUnsure(folder);
+    EvalRequest request;
+    request.compared = comparedSettings();
+    const EvalReport report = evaluateWith(folder.path() + "/logs", ReplyOptions{}, request);
+    ASSERT_EQ(report.compared.size(), comparedSettings().size());
+    std::size_t withMinScore = 0;
+    for (const SettingsResult& row : report.compared) {
+        const std::string what = "Selection=" + std::to_string(row.settings.selection) +
+                                 ", Min Score=" + std::to_string(row.settings.minScore);
+        if (row.settings.selection == ReplyOptions::kWordsAndLength ||
+            row.settings.minSharedWords > 0) {
+            continue;
+        }
+        if (row.settings.minScore == 0) {
+            EXPECT_NEAR(row.figures.answered, 100.0, 1e-9) << what;
+            continue;
+        }
+        ++withMinScore;
+        EXPECT_NEAR(row.figures.answered, 50.0, 1e-9) << what;
+        EXPECT_NEAR(row.answeredWordF1, 100.0, 1e-9) << what;
+        EXPECT_NEAR(row.figures.wordF1, 50.0, 1e-9) << what;
+    }
+    // Selection 1 and 2, each with Min Score 15, 20, 25 and 30.
+    EXPECT_EQ(withMinScore, 8u);
+}
+
 }  // namespace

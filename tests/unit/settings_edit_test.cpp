@@ -56,4 +56,56 @@ TEST(SettingsEdit, KeepsTheOldFileAsACopyAndFailsWithoutAFile) {
     EXPECT_FALSE(platform::readFile(folder.path() + "/missing.bak", copy));
 }
 
+// A reply setting the save writes only when changed is not added with its
+// default, which a missing key reads as; one that is there gets it. Keys the
+// save always writes are added as any other.
+TEST(SettingsEdit, AddsNoReplySettingAtItsDefault) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<SettingsValue> values;
+        std::string after;
+    };
+    const std::vector<Case> cases = {
+        {"defaults missing",
+         "[Tarvolen]\r\nDelay=5\r\n",
+         {{"Selection", "0"}, {"Min Shared Words", "0"}, {"Min Score", "0"}},
+         "[Tarvolen]\r\nDelay=5\r\n"},
+        {"defaults present, names in other case",
+         "[Tarvolen]\r\nmin score=30\r\nSelection=2\r\n",
+         {{"Selection", "0"}, {"Min Score", "0"}},
+         "[Tarvolen]\r\nmin score=0\r\nSelection=0\r\n"},
+        {"one default, one not",
+         "[Tarvolen]\r\nDelay=5\r\n",
+         {{"Selection", "2"}, {"Min Shared Words", "0"}, {"Min Score", "20"}},
+         "[Tarvolen]\r\nDelay=5\r\nSelection=2\r\nMin Score=20\r\n"},
+        {"no main section, nothing to add",
+         "[Set Responses]\r\nmessage0=hi\r\n",
+         {{"Min Score", "0"}},
+         "[Set Responses]\r\nmessage0=hi\r\n"},
+        {"a key always written",
+         "[Tarvolen]\r\nUse Logs=1\r\n",
+         {{"Delay", "2000"}},
+         "[Tarvolen]\r\nUse Logs=1\r\nDelay=2000\r\n"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(withMainSectionValues(test.before, test.values), test.after) << test.name;
+    }
+}
+
+TEST(SettingsEdit, LearnedChoiceValuesNameSelectionAndBothFloors) {
+    ReplyOptions options;
+    options.selection = 2;
+    options.minSharedWords = 1;
+    options.minScore = 25;
+    const std::vector<SettingsValue> values = learnedChoiceValues(options);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].key, "Selection");
+    EXPECT_EQ(values[0].value, "2");
+    EXPECT_EQ(values[1].key, "Min Shared Words");
+    EXPECT_EQ(values[1].value, "1");
+    EXPECT_EQ(values[2].key, "Min Score");
+    EXPECT_EQ(values[2].value, "25");
+}
+
 }  // namespace
