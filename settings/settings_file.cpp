@@ -156,12 +156,6 @@ std::string writtenValue(SettingKind kind, const std::string& text, std::int64_t
     return text;
 }
 
-void changeWarnings(Bot& bot, const std::string& warning) {
-    ReplyOptions options = bot.settings().replyOptions;
-    options.warnings.push_back(warning);
-    bot.settings().replyOptions = options;
-}
-
 // A value as a person can read it in a warning: short, printable bytes only.
 std::string shown(const std::string& value) {
     constexpr std::size_t kShownValueLength = 40;
@@ -242,7 +236,8 @@ void applyWhole(Bot& bot, const SettingKey& key, const std::string& value, const
         const std::string range = " is not a whole number from " + std::to_string(key.smallest) +
                                   " to " + std::to_string(key.largest) + "; using " +
                                   std::to_string(fallback);
-        changeWarnings(bot, quoted(std::string(key.name) + "=" + shown(value)) + range);
+        bot.settings().replyOptions.warnings.push_back(
+            quoted(std::string(key.name) + "=" + shown(value)) + range);
         notes.add(key.name, quoted(shown(value)) + range);
     }
     key.access.setNumber(bot, number);

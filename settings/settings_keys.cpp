@@ -29,14 +29,6 @@ SettingAccess textAccess(std::string (*get)(const Bot&), void (*set)(Bot&, const
     return access;
 }
 
-// The reply settings are one record of the Bot, changed a field at a time.
-template <typename Change>
-void changeOptions(Bot& bot, Change change) {
-    ReplyOptions options = bot.settings().replyOptions;
-    change(options);
-    bot.settings().replyOptions = options;
-}
-
 std::uint32_t whole(std::int64_t value) {
     return static_cast<std::uint32_t>(value);
 }
@@ -73,59 +65,44 @@ const std::vector<SettingKey> kKeys = {
     {kMain, setting_names::kSelection, SettingKind::Whole, "0", ReplyOptions::kGrams,
      SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.settings().replyOptions.selection; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.selection = whole(v); });
-                  })},
+                  [](Bot& b, std::int64_t v) { b.settings().replyOptions.selection = whole(v); })},
     {kMain, setting_names::kMinSharedWords, SettingKind::Whole, "0", kMostSharedWords,
      SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.minSharedWords; },
-         [](Bot& b, std::int64_t v) {
-             changeOptions(b, [&](ReplyOptions& o) { o.minSharedWords = whole(v); });
-         })},
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.minSharedWords = whole(v); })},
     {kMain, setting_names::kMinScore, SettingKind::Whole, "0", ReplyOptions::kMostMinScore,
      SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.settings().replyOptions.minScore; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.minScore = whole(v); });
-                  })},
+                  [](Bot& b, std::int64_t v) { b.settings().replyOptions.minScore = whole(v); })},
     {kMain, "Learn Across Contacts", SettingKind::Whole, "1", 1, SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.learnAcrossContacts; },
-         [](Bot& b, std::int64_t v) {
-             changeOptions(b, [&](ReplyOptions& o) { o.learnAcrossContacts = v == 1; });
-         })},
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.learnAcrossContacts = v == 1; })},
     {kMain, "Ignore Contacts", SettingKind::List, "", 0, SettingWrite::WhenChanged,
-     textAccess([](const Bot& b) { return b.settings().replyOptions.ignoreContacts; },
-                [](Bot& b, const std::string& v) {
-                    changeOptions(b, [&](ReplyOptions& o) { o.ignoreContacts = v; });
-                })},
+     textAccess(
+         [](const Bot& b) { return b.settings().replyOptions.ignoreContacts; },
+         [](Bot& b, const std::string& v) { b.settings().replyOptions.ignoreContacts = v; })},
     {kMain, "Max Replies Per Contact", SettingKind::Whole, "0", kMostReplies,
      SettingWrite::WhenChanged,
      numberAccess([](const Bot& b)
                       -> std::int64_t { return b.settings().replyOptions.maxRepliesPerContact; },
                   [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.maxRepliesPerContact = whole(v); });
+                      b.settings().replyOptions.maxRepliesPerContact = whole(v);
                   })},
     {kMain, "Reply Window", SettingKind::Whole, "10", kLongestWindow, SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.replyWindowMinutes; },
-         [](Bot& b, std::int64_t v) {
-             changeOptions(b, [&](ReplyOptions& o) { o.replyWindowMinutes = whole(v); });
-         })},
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.replyWindowMinutes = whole(v); })},
     {kMain, setting_names::kReplyJournal, SettingKind::Whole, "0", 1, SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.journal ? 1 : 0; },
-         [](Bot& b, std::int64_t v) {
-             changeOptions(b, [&](ReplyOptions& o) { o.journal = v == 1; });
-         })},
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.journal = v == 1; })},
     {kMain, setting_names::kJournalSize, SettingKind::Whole, "1048576",
      ReplyOptions::kLargestJournalSize, SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.journalSize; },
-         [](Bot& b, std::int64_t v) {
-             changeOptions(b, [&](ReplyOptions& o) { o.journalSize = whole(v); });
-         }),
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.journalSize = whole(v); }),
      ReplyOptions::kSmallestJournalSize},
 };
 
