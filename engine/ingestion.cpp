@@ -1,5 +1,6 @@
-// Chat-log ingestion: every "*.log" file of the folders in logFolders gives the
-// pairs (a line the contact wrote, the lines the user wrote next).
+// Chat-log ingestion into the learned database: every "*.log" file of the
+// folders given to loadLogs gives the pairs (a line the contact wrote, the lines
+// the user wrote next).
 //
 // The log file of a contact is "<folder>\<contact>.log"; its lines end at LF or
 // CR LF, and each is read in one of these forms:
