@@ -36,8 +36,8 @@ std::string allLogFolders() {
 Bot& loadedBot() {
     static Bot* const bot = [] {
         auto* b = new Bot;
-        b->setLogFolders(allLogFolders());
-        b->loadLogs();
+        b->settings().logFolders = allLogFolders();
+        b->learned().loadLogs(b->settings().logFolders);
         return b;
     }();
     return *bot;
@@ -59,10 +59,10 @@ TfidfInputs& tfidfInputs() {
         in->mix = realLineMix(kMixLinesPerSource);
         ReplyOptions options;
         options.selection = ReplyOptions::kTfidf;
-        in->tfidf.setReplyOptions(options);
+        in->tfidf.settings().replyOptions = options;
         for (const reference::Pair& pair : database) {
-            in->words.addLearned(pair.message, pair.response);
-            in->tfidf.addLearned(pair.message, pair.response);
+            in->words.learned().add(pair.message, pair.response);
+            in->tfidf.learned().add(pair.message, pair.response);
         }
         // The indexes are built outside the timing.
         in->words.chooseLearned("friend", "");
@@ -90,7 +90,7 @@ void registerEvalBenchmarks() {
                                          Bot& bot = loadedBot();
                                          ReplyOptions options;
                                          options.selection = selection;
-                                         bot.setReplyOptions(options);
+                                         bot.settings().replyOptions = options;
                                          EvalReport report;
                                          for (auto _ : state) {
                                              evaluate(bot, report);
@@ -120,7 +120,7 @@ void registerEvalBenchmarks() {
 void reportEval(const Results& results, std::ostream& out) {
     const Bot& bot = loadedBot();
     out << std::fixed << std::setprecision(2) << "parley eval over every log of the data ("
-        << bot.learnedFiles().size() << " files, " << bot.learnedCount() << " pairs):\n";
+        << bot.learned().files().size() << " files, " << bot.learned().count() << " pairs):\n";
     for (std::uint32_t selection : {ReplyOptions::kWordsAndLength, ReplyOptions::kTfidf}) {
         const auto found = results.find(evalName(selection));
         if (found == results.end()) {

@@ -1,4 +1,4 @@
-// Ingestion of chat logs (Bot::ingestLogFile over every file) beside reading
+// Ingestion of chat logs (LearnedDatabase::ingestLogFile over every file) beside reading
 // the same files in large blocks and counting their lines, beside the plain
 // ingestion that reads them with a std::getline loop (a string per line), and,
 // for scale, beside a bare std::getline loop that only splits the lines.
@@ -64,14 +64,14 @@ void readAndCountLines(benchmark::State& state, const std::vector<LogFile>& file
 // the large logs (57,000), so that the engine reads all that the plain reading
 // reads.
 void engineIngestion(benchmark::State& state, const std::vector<LogFile>& files) {
-    Bot bot(Bot::CapacityForTests{std::numeric_limits<std::uint32_t>::max()});
+    Bot bot(LearnedDatabase::CapacityForTests{std::numeric_limits<std::uint32_t>::max()});
     for (auto _ : state) {
         for (const LogFile& file : files) {
-            bot.ingestLogFile(file.path, file.contact);
+            bot.learned().ingestLogFile(file.path, file.contact);
         }
-        benchmark::DoNotOptimize(bot.learnedCount());
+        benchmark::DoNotOptimize(bot.learned().count());
         state.PauseTiming();
-        bot.clearLearned();
+        bot.learned().clear();
         state.ResumeTiming();
     }
 }

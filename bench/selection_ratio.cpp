@@ -1,5 +1,5 @@
 // parley_selection_bench: learned selection over 30,000 pairs made of the real
-// chat logs, the plain scan of every pair beside Bot::learnedReply, message by
+// chat logs, the plain scan of every pair beside Bot::chooseLearned, message by
 // message on real chat lines, and beside Selection=2 (3-grams); the heap the
 // database and its index take per pair, under each rule; and loading the logs
 // plus the first reply (which builds the index) beside reading the same files. Builds natively and
@@ -20,6 +20,7 @@
 #include "bench_data.h"
 #include "engine/bot.h"
 #include "engine/random.h"
+#include "support/chosen_response.h"
 #include "support/reference_grams.h"
 #include "support/reference_responder.h"
 #include "support/test_data.h"
@@ -146,11 +147,11 @@ Timing timeMessage(const std::vector<reference::Pair>& database, const Bot& bot,
         if (i == 0) {
             setRandomState(kCheckState);
             timing.same =
-                bot.learnedReply(message.text) == expected && randomState() == generator.state;
+                chosenResponse(bot, message.text) == expected && randomState() == generator.state;
         }
     }
-    timing.index =
-        fastestPerCall([&] { bot.learnedReply(message.text); }, kIndexBatches, kIndexBatchSeconds);
+    timing.index = fastestPerCall([&] { chosenResponse(bot, message.text); }, kIndexBatches,
+                                  kIndexBatchSeconds);
     return timing;
 }
 
@@ -208,9 +209,9 @@ std::vector<Timing> selection(const std::vector<reference::Pair>& database,
     const std::size_t before = heldBytes;
     auto* bot = new Bot;
     for (const reference::Pair& pair : database) {
-        bot->addLearned(pair.message, pair.response);
+        bot->learned().add(pair.message, pair.response);
     }
-    bot->learnedReply("");  // builds the index
+    chosenResponse(*bot, "");  // builds the index
     const double perPair = static_cast<double>(heldBytes - before) / database.size();
 
     std::vector<Timing> all, real, odd;
@@ -253,9 +254,9 @@ void gramSelection(const std::vector<reference::Pair>& database,
     const std::size_t before = heldBytes;
     auto* bot = new Bot;
     for (const reference::Pair& pair : database) {
-        bot->addLearned(pair.message, pair.response);
+        bot->learned().add(pair.message, pair.response);
     }
-    bot->setReplyOptions(gramOptions());
+    bot->settings().replyOptions = gramOptions();
     bot->chooseLearned("friend", "hello there");  // builds the 3-gram index
     const double perPair = static_cast<double>(heldBytes - before) / database.size();
     bot->chooseLearned("friend", "");  // nothing shared: builds the default rule's index too
@@ -315,17 +316,17 @@ void load() {
         (void)lines;
         reading = std::min(reading, (now() - start));
         Bot bot;
-        bot.setLogFolders(logFolders(files));
+        bot.settings().logFolders = logFolders(files);
         start = now();
-        bot.loadLogs();
-        bot.learnedReply("hello there");
+        bot.learned().loadLogs(bot.settings().logFolders);
+        chosenResponse(bot, "hello there");
         loading = std::min(loading, (now() - start));
-        pairs = bot.learnedCount();
+        pairs = bot.learned().count();
         Bot grams;
-        grams.setLogFolders(logFolders(files));
-        grams.setReplyOptions(gramOptions());
+        grams.settings().logFolders = logFolders(files);
+        grams.settings().replyOptions = gramOptions();
         start = now();
-        grams.loadLogs();
+        grams.learned().loadLogs(grams.settings().logFolders);
         grams.chooseLearned("friend", "hello there");
         gramLoading = std::min(gramLoading, (now() - start));
     }

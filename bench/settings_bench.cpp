@@ -36,12 +36,12 @@ struct SettingsFolder {
         std::size_t made = 0;
         for (const reference::Pair& pair : fullDatabase(rules)) {
             // Phrases repeat in the logs; a number keeps each rule its own.
-            made += bot.storeSetResponse(pair.message + " " + std::to_string(made), pair.response,
-                                         static_cast<std::int32_t>(made % 4));
+            made += bot.rules().store(pair.message + " " + std::to_string(made), pair.response,
+                                      static_cast<std::int32_t>(made % 4));
         }
         saveSettings(bot);
         std::string text;
-        platform::readFile(bot.settingsPath(), text);
+        platform::readFile(bot.settings().filePath, text);
         bytes = text.size();
     }
     ~SettingsFolder() {
@@ -75,7 +75,7 @@ void registerSettingsBenchmarks() {
             for (auto _ : state) {
                 Bot bot;
                 loadSettings(bot, folder.path);
-                benchmark::DoNotOptimize(bot.setResponses().size());
+                benchmark::DoNotOptimize(bot.rules().all().size());
                 saveSettings(bot);
             }
             state.counters["bytes"] = static_cast<double>(folder.bytes);

@@ -22,8 +22,8 @@ bool openActiveBot(const char* directory) {
     }
     if (directory != nullptr) {
         loadSettings(*bot, directory);
-        if (bot->loadOnStart()) {
-            bot->loadLogs();
+        if (bot->settings().loadOnStart) {
+            bot->learned().loadLogs(bot->settings().logFolders);
         }
     }
     return true;
@@ -35,7 +35,7 @@ void closeActiveBot() {
     }
     // A Bot that never read a settings file ("load" without a directory) has
     // none to write.
-    if (!bot->settingsPath().empty()) {
+    if (!bot->settings().filePath.empty()) {
         saveSettings(*bot);
     }
     delete bot;

@@ -25,17 +25,17 @@ void loadCompanionSettings(const std::string* file, Bot& bot, std::ostream& err)
 
 void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err) {
     loadCompanionSettings(options.hasSettingsFile ? &options.settingsFile : nullptr, bot, err);
-    for (const std::string& warning : bot.replyOptions().warnings) {
+    for (const std::string& warning : bot.settings().replyOptions.warnings) {
         err << "parley: settings: " << warning << "\n";
     }
     if (options.hasLogFolders) {
-        bot.setLogFolders(options.logFolders);
-        bot.setUseLogs(true);
+        bot.settings().logFolders = options.logFolders;
+        bot.settings().useLogs = true;
     }
     hintSettings(options, bot, err);
-    if (bot.useLogs()) {
+    if (bot.settings().useLogs) {
         hintLogFolders(bot, err);
-        bot.loadLogs();
+        bot.learned().loadLogs(bot.settings().logFolders);
         hintLearned(bot, err);
     }
 }

@@ -109,9 +109,9 @@ int chatCommand(const CompanionOptions& options, std::istream& in, std::ostream&
 
 void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::ostream& out) {
     if (options.hasDelay) {
-        bot.setReplyDelay(options.delay);
+        bot.settings().replyDelay = options.delay;
     }
-    const std::uint32_t delay = bot.replyDelay();
+    const std::uint32_t delay = bot.settings().replyDelay;
     if (options.terminal) {
         out << "Messages from \"" << options.contact << "\", one a line; end with Ctrl-"
 #ifdef _WIN32

@@ -298,8 +298,8 @@ int evalCommand(const CompanionOptions& options, std::ostream& out, std::ostream
     if (options.json) {
         printJson(report, out);
     } else {
-        printText(report, bot.replyOptions(), out);
-        printMinScores(report, bot.replyOptions(), out);
+        printText(report, bot.settings().replyOptions, out);
+        printMinScores(report, bot.settings().replyOptions, out);
         if (!report.compared.empty()) {
             out << "\n";
             printComparison(report, out);

@@ -72,7 +72,7 @@ ScoredPair scorePair(const std::string& message, std::size_t index, const Learne
 // Scores every pair plainly (an explanation may take its time).
 LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
     LearnedExplanation learned;
-    const std::vector<LearnedPair>& pairs = bot.learned();
+    const std::vector<LearnedPair>& pairs = bot.learned().pairs();
     learned.pairCount = pairs.size();
     std::vector<ScoredPair> scored;
     scored.reserve(pairs.size());
@@ -106,7 +106,7 @@ std::string scoreText(double score) {
 
 // Why nothing is sent, naming the setting that decided.
 std::string whyNoReply(const Bot& bot, const Decision& decision) {
-    const ReplyOptions& settings = bot.replyOptions();
+    const ReplyOptions& settings = bot.settings().replyOptions;
     switch (decision.whyNone) {
         case NoReply::Answered:
             return std::string();
@@ -118,8 +118,9 @@ std::string whyNoReply(const Bot& bot, const Decision& decision) {
                    " within " + names::kReplyWindow + "=" +
                    plural(settings.replyWindowMinutes, "minute", "minutes");
         case NoReply::NoSource:
-            return bot.useSetResponses() ? "no set response matches and learned replies are off"
-                                         : "set responses and learned replies are off";
+            return bot.settings().useSetResponses
+                       ? "no set response matches and learned replies are off"
+                       : "set responses and learned replies are off";
         case NoReply::EmptyDatabase:
             return "the learned database is empty";
         case NoReply::NoOwnLog:
@@ -146,7 +147,7 @@ Explanation explain(Bot& bot, const CompanionOptions& options) {
     Explanation explanation;
     explanation.decision = answerAs(bot, options, options.message);
     const Decision& decision = explanation.decision;
-    const ReplyOptions& settings = bot.replyOptions();
+    const ReplyOptions& settings = bot.settings().replyOptions;
     explanation.optedIn = settings.selection != ReplyOptions::kWordsAndLength ||
                           settings.minSharedWords > 0 || settings.minScore > 0 ||
                           !settings.learnAcrossContacts;
@@ -207,7 +208,7 @@ void printLearned(const Bot& bot, const Explanation& explanation, std::ostream& 
         out << "Top pairs:\n";
     }
     for (const ScoredPair& pair : learned.top) {
-        const LearnedPair& stored = bot.learned()[pair.index];
+        const LearnedPair& stored = bot.learned().pairs()[pair.index];
         out << "  #" << pair.index << "  score " << pair.score << " = 10 x "
             << pair.matchedWords.size() << " matched - " << pair.lengthDifference
             << " length difference" << (isCandidate(decision, pair.index) ? "  [candidate]" : "")
@@ -218,8 +219,8 @@ void printLearned(const Bot& bot, const Explanation& explanation, std::ostream& 
         }
         out << (pair.matchedWords.empty() ? " (none)" : "")
             << "\n    response: " << quoted(stored.response) << "\n";
-        if (!bot.learnedSource(pair.index).empty()) {
-            out << "    from:     the log of " << quoted(bot.learnedSource(pair.index)) << "\n";
+        if (!bot.learned().source(pair.index).empty()) {
+            out << "    from:     the log of " << quoted(bot.learned().source(pair.index)) << "\n";
         }
     }
     if (hasChoice(decision)) {
@@ -241,7 +242,7 @@ const char* ruleName(std::uint32_t selection) {
 // Shown only when a reply setting is on: the list above is the original
 // rule's scoring of every pair, and this is what the settings chose.
 void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& out) {
-    const ReplyOptions& settings = bot.replyOptions();
+    const ReplyOptions& settings = bot.settings().replyOptions;
     const LearnedChoice& choice = explanation.decision.learned;
     out << "Reply settings: " << setting(names::kSelection, settings.selection) << " ("
         << ruleName(settings.selection) << "), "
@@ -264,10 +265,10 @@ void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& o
     }
     out << "  " << plural(choice.candidates.size(), "candidate", "candidates") << ", chosen #"
         << choice.chosen << ", sharing " << plural(choice.sharedWords, "word", "words") << "\n"
-        << "  message:  " << quoted(bot.learned()[choice.chosen].message) << "\n"
-        << "  response: " << quoted(bot.learned()[choice.chosen].response) << "\n";
-    if (!bot.learnedSource(choice.chosen).empty()) {
-        out << "  from:     the log of " << quoted(bot.learnedSource(choice.chosen)) << "\n";
+        << "  message:  " << quoted(bot.learned().pairs()[choice.chosen].message) << "\n"
+        << "  response: " << quoted(bot.learned().pairs()[choice.chosen].response) << "\n";
+    if (!bot.learned().source(choice.chosen).empty()) {
+        out << "  from:     the log of " << quoted(bot.learned().source(choice.chosen)) << "\n";
     }
 }
 
@@ -336,7 +337,7 @@ Json learnedJson(const Bot& bot, const Explanation& explanation) {
     const bool any = hasChoice(decision);
     Json top = Json::array();
     for (const ScoredPair& pair : learned.top) {
-        const LearnedPair& stored = bot.learned()[pair.index];
+        const LearnedPair& stored = bot.learned().pairs()[pair.index];
         top.push_back({{"pair", pair.index},
                        {"score", pair.score},
                        {"length_difference", pair.lengthDifference},
@@ -344,7 +345,7 @@ Json learnedJson(const Bot& bot, const Explanation& explanation) {
                        {"candidate", isCandidate(decision, pair.index)},
                        {"message", jsonText(stored.message)},
                        {"response", jsonText(stored.response)},
-                       {"source", jsonText(bot.learnedSource(pair.index))}});
+                       {"source", jsonText(bot.learned().source(pair.index))}});
     }
     return {{"pairs", learned.pairCount},
             {"best_score", any ? Json(learned.best) : Json(nullptr)},
@@ -379,7 +380,7 @@ void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out
                                      {"candidates", choice.candidates.size()},
                                      {"shared_words", choice.sharedWords},
                                      {"score", choice.bestScore},
-                                     {"source", jsonText(bot.learnedSource(choice.chosen))}};
+                                     {"source", jsonText(bot.learned().source(choice.chosen))}};
     }
     object["replies"] = jsonList(decision.texts());
     // Every text went through jsonText, so dumping cannot meet invalid UTF-8.

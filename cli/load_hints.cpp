@@ -36,14 +36,14 @@ void hintSettings(const CompanionOptions& options, const Bot& bot, std::ostream&
     for (const SettingsFinding& finding : valueFindings(options.settingsFile)) {
         hint(err, findingLine(finding));
     }
-    if (options.hasLogFolders || !bot.useLogs()) {
+    if (options.hasLogFolders || !bot.settings().useLogs) {
         return;
     }
     for (const SettingsFinding& finding :
          relativeFolderFindings(options.settingsFile, currentFolder())) {
         hint(err, findingLine(finding));
     }
-    if (!bot.loadOnStart()) {
+    if (!bot.settings().loadOnStart) {
         hint(err, std::string(setting_names::kLoadOnStart) +
                       ": off, so the plug-in would start with an empty learned database "
                       "(until Reload); this preview loads the logs anyway");
@@ -51,7 +51,7 @@ void hintSettings(const CompanionOptions& options, const Bot& bot, std::ostream&
 }
 
 void hintLogFolders(const Bot& bot, std::ostream& err) {
-    const std::vector<std::string> entries = logFolderEntries(bot.logFolders());
+    const std::vector<std::string> entries = logFolderEntries(bot.settings().logFolders);
     if (entries.empty()) {
         hint(err, "the log folder list is empty: nothing is learned");
     }
@@ -78,8 +78,8 @@ void hintLearned(const Bot& bot, std::ostream& err) {
     if (!full.empty()) {
         hint(err, full);
     }
-    const std::uint32_t files = bot.ingestStats().filesRead;
-    if (files == 0 || bot.learnedCount() > 0) {
+    const std::uint32_t files = bot.learned().ingestStats().filesRead;
+    if (files == 0 || bot.learned().count() > 0) {
         return;
     }
     hint(err, "no pair was learned from the " + std::to_string(files) +

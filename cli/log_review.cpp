@@ -23,8 +23,8 @@ std::string shownPath(const LogFileRecord& record) {
 }
 
 std::string capacityText(const Bot& bot) {
-    return std::to_string(bot.maxLearned()) + " pairs, or " +
-           std::to_string(bot.maxLearnedText() >> 20) + " MB of texts";
+    return std::to_string(bot.learned().maxPairs()) + " pairs, or " +
+           std::to_string(bot.learned().maxTextBytes() >> 20) + " MB of texts";
 }
 
 // The finding an outcome gives, if any ("" for a file read whole).
@@ -59,7 +59,7 @@ std::string fileCount(std::size_t count) {
 
 std::vector<LogFinding> reviewLogFiles(const Bot& bot) {
     std::vector<LogFinding> findings;
-    for (const LogFileRecord& record : bot.logFileRecords()) {
+    for (const LogFileRecord& record : bot.learned().logFileRecords()) {
         if (record.looksUtf16) {
             add(findings, LogFinding::Kind::Problem, record,
                 "is saved in UTF-16, which is not read: save it as UTF-8 or ANSI");
@@ -93,24 +93,24 @@ void loadBotForLogReview(const CompanionOptions& options, const std::string& set
         return;
     }
     if (options.hasLogFolders) {
-        bot.setLogFolders(options.logFolders);
-        bot.setUseLogs(true);
+        bot.settings().logFolders = options.logFolders;
+        bot.settings().useLogs = true;
     }
-    if (bot.useLogs()) {
-        bot.loadLogs();
+    if (bot.settings().useLogs) {
+        bot.learned().loadLogs(bot.settings().logFolders);
     }
 }
 
 void printUnreadLogFiles(const Bot& bot, std::ostream& out) {
     std::size_t cut = 0;
     std::size_t notRead = 0;
-    for (const LogFileRecord& record : bot.logFileRecords()) {
+    for (const LogFileRecord& record : bot.learned().logFileRecords()) {
         cut += record.outcome == LogFileOutcome::CutWhenFull;
         notRead += record.outcome == LogFileOutcome::NotReadFull;
     }
     out << "Files cut at the capacity: " << cut << '\n';
     out << "Files not read, the database being full: " << notRead << '\n';
-    for (const LogFileRecord& record : bot.logFileRecords()) {
+    for (const LogFileRecord& record : bot.learned().logFileRecords()) {
         switch (record.outcome) {
             case LogFileOutcome::ReadWhole:
                 break;
@@ -135,7 +135,7 @@ std::string capacitySentence(const Bot& bot) {
     std::string cut;
     std::string notRead;
     std::size_t notReadCount = 0;
-    for (const LogFileRecord& record : bot.logFileRecords()) {
+    for (const LogFileRecord& record : bot.learned().logFileRecords()) {
         if (record.outcome == LogFileOutcome::CutWhenFull) {
             cut = shownPath(record);
         } else if (record.outcome == LogFileOutcome::NotReadFull) {

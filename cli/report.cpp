@@ -20,7 +20,7 @@ int reportCommand(const CompanionOptions& options, std::ostream& out, std::ostre
         return kNotWritten;
     }
     if (!platform::writeFile(options.reportFile,
-                             reportPage(report, bot.replyOptions(), chartLibrary()))) {
+                             reportPage(report, bot.settings().replyOptions, chartLibrary()))) {
         err << "parley report: cannot write \"" << options.reportFile << "\"\n";
         return kNotWritten;
     }

@@ -317,7 +317,7 @@ void folderFindings(const SettingsFile& file, const std::string& currentFolder,
 void minScoreFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
     Bot bot;
     loadSettingsFile(bot, file.path());
-    const ReplyOptions& options = bot.replyOptions();
+    const ReplyOptions& options = bot.settings().replyOptions;
     if (options.minScore > 0 && options.selection == ReplyOptions::kWordsAndLength) {
         findings.push_back(
             {names::kMinScore,
@@ -332,7 +332,7 @@ void delayFindings(const SettingsFile& file, std::vector<SettingsFinding>& findi
     // Bot's own for one that is no number.
     Bot bot;
     loadSettingsFile(bot, file.path());
-    const std::int64_t delay = bot.replyDelay();
+    const std::int64_t delay = bot.settings().replyDelay;
     const std::uint64_t wait = static_cast<std::uint64_t>(delay) * kTypicalReplyBytes;
     if (wait < kLongWaitMs) {
         return;
@@ -366,7 +366,7 @@ bool journalWritable(const std::string& path) {
 void journalFindings(const SettingsFile& file, std::vector<SettingsFinding>& findings) {
     Bot bot;
     loadSettingsFile(bot, file.path());
-    if (!bot.replyOptions().journal) {
+    if (!bot.settings().replyOptions.journal) {
         return;
     }
     const std::string path = journalPathBeside(file.path());

@@ -27,20 +27,20 @@ int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
     const std::int32_t answered = bot.responseCount();
     out << "The bot has answered " << answered << (answered == 1 ? " message" : " messages")
         << " so far.\n";
-    const IngestStats& stats = bot.ingestStats();
-    out << "Learned replies: " << onOff(bot.useLogs()) << '\n';
-    out << "Set responses: " << onOff(bot.useSetResponses()) << '\n';
-    printStat(out, "Rules", bot.setResponses().size());
+    const IngestStats& stats = bot.learned().ingestStats();
+    out << "Learned replies: " << onOff(bot.settings().useLogs) << '\n';
+    out << "Set responses: " << onOff(bot.settings().useSetResponses) << '\n';
+    printStat(out, "Rules", bot.rules().all().size());
     printStat(out, "Folders searched", stats.foldersSearched);
     printStat(out, "Files read", stats.filesRead);
     printStat(out, "Files cut at an over-long line", stats.filesCut);
     printStat(out, "Lines read", stats.linesRead);
     printStat(out, "Lines skipped", stats.linesSkipped);
-    printStat(out, "Pairs", bot.learnedCount());
-    out << "Capacity: " << plural(bot.maxLearned(), "pair", "pairs")
-        << (bot.learnedHasRoom() ? ""
-                                 : ", reached: log files after the one that filled it were "
-                                   "not read")
+    printStat(out, "Pairs", bot.learned().count());
+    out << "Capacity: " << plural(bot.learned().maxPairs(), "pair", "pairs")
+        << (bot.learned().hasRoom() ? ""
+                                    : ", reached: log files after the one that filled it were "
+                                      "not read")
         << '\n';
     printUnreadLogFiles(bot, out);
     out.flush();

@@ -51,7 +51,7 @@ int tuneCommand(const CompanionOptions& options, std::ostream& out, std::ostream
         out.flush();
         return 0;
     }
-    if (bot.settingsFileState() != SettingsFileState::Read) {
+    if (bot.settings().fileState != SettingsFileState::Read) {
         err << "parley tune: cannot read the settings file \"" << file << "\": nothing written\n";
         return kNothingWritten;
     }
@@ -66,7 +66,7 @@ int tuneCommand(const CompanionOptions& options, std::ostream& out, std::ostream
     const std::string copy = freeCopyPath(file);
     if (copy.empty() ||
         !editSettingsFile(file, copy,
-                          learnedChoiceValues(withSettings(bot.replyOptions(), chosen)))) {
+                          learnedChoiceValues(withSettings(bot.settings().replyOptions, chosen)))) {
         err << "parley tune: cannot write the settings file \"" << file
             << "\" or its copy: nothing changed\n";
         return kNothingWritten;

@@ -132,7 +132,7 @@ void addGroupEntry(ListEntryRecord& record) {
 }
 
 void addLogBotEntry(ListEntryRecord& record) {
-    ListIcon icon(toggleIcon(activeBot()->useLogs()));
+    ListIcon icon(toggleIcon(activeBot()->settings().useLogs));
     MenuEntryRecord menu = {};
     menu.size = kMenuRecordSize;
     menu.menuKind = kMenuKind;
@@ -146,20 +146,20 @@ void addLogBotEntry(ListEntryRecord& record) {
 
 void addSetResponsesEntry() {
     ListEntryRecord record = defaultListEntry();
-    ListIcon icon(toggleIcon(activeBot()->useSetResponses()));
+    ListIcon icon(toggleIcon(activeBot()->settings().useSetResponses));
     describeToggle(record, icon, "Toggle Set Responses", "Set Responses", kSetResponsesData);
     setResponsesEntryId = sendToHost("listAddEntry", &record);
 }
 
 bool switchOf(const Bot& bot, Toggle toggle) {
-    return toggle == Toggle::LogBot ? bot.useLogs() : bot.useSetResponses();
+    return toggle == Toggle::LogBot ? bot.settings().useLogs : bot.settings().useSetResponses;
 }
 
 void setSwitch(Bot& bot, Toggle toggle, bool on) {
     if (toggle == Toggle::LogBot) {
-        bot.setUseLogs(on);
+        bot.settings().useLogs = on;
     } else {
-        bot.setUseSetResponses(on);
+        bot.settings().useSetResponses = on;
     }
 }
 

@@ -31,13 +31,14 @@ void writeEntry(const JournalDraft& draft) {
 std::shared_ptr<JournalDraft> openJournalDraft(const Bot& bot, const Decision& decision,
                                                const std::string& network,
                                                const std::string& received) {
-    if (!bot.replyOptions().journal || bot.settingsPath().empty() || !decision.answered()) {
+    if (!bot.settings().replyOptions.journal || bot.settings().filePath.empty() ||
+        !decision.answered()) {
         return nullptr;
     }
     std::shared_ptr<JournalDraft> draft = std::make_shared<JournalDraft>();
     draft->entry = journalEntryFor(bot, decision, network, received, localNow());
-    draft->path = journalPathBeside(bot.settingsPath());
-    draft->bound = bot.replyOptions().journalSize;
+    draft->path = journalPathBeside(bot.settings().filePath);
+    draft->bound = bot.settings().replyOptions.journalSize;
     return draft;
 }
 

@@ -91,7 +91,7 @@ void CALLBACK onSendTimer(HWND, UINT, UINT_PTR, DWORD) {
     stopSending();
     if (!replyQueue.empty()) {
         if (const Bot* bot = activeBot()) {
-            armSendTimer(nextSendWait(bot->replyDelay(), replyQueue.front().text));
+            armSendTimer(nextSendWait(bot->settings().replyDelay, replyQueue.front().text));
         }
     }
 }

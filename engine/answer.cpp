@@ -86,8 +86,8 @@ std::vector<std::string> Bot::chooseSource(const std::string& contact, Decision&
         lines.push_back(trigger);
         return lines;
     }
-    if (useSetResponses_) {
-        if (const SetResponse* rule = firstMatchingRule(decision.message)) {
+    if (settings_.useSetResponses) {
+        if (const SetResponse* rule = rules_.firstMatching(decision.message)) {
             decision.rule = *rule;
             if (rule->response.empty()) {
                 decision.emptyRuleMatched = true;
@@ -98,17 +98,17 @@ std::vector<std::string> Bot::chooseSource(const std::string& contact, Decision&
             }
         }
     }
-    if (!useLogs_) {
+    if (!settings_.useLogs) {
         decision.whyNone = NoReply::NoSource;
         return lines;
     }
     decision.learnedConsulted = true;
     decision.learned = chooseLearned(contact, decision.message);
-    decision.whyNone = whyNoLearnedReply(decision.learned,
-                                         !replyOptions_.learnAcrossContacts && !learned_.empty());
+    decision.whyNone = whyNoLearnedReply(
+        decision.learned, !settings_.replyOptions.learnAcrossContacts && learned_.count() > 0);
     if (decision.whyNone == NoReply::Answered) {
         decision.source = ReplySource::Learned;
-        splitLines(std::string(learned_[decision.learned.chosen].response), lines);
+        splitLines(std::string(learned_.pairs()[decision.learned.chosen].response), lines);
     }
     return lines;
 }
@@ -120,14 +120,16 @@ Decision Bot::decide(const std::string& contact, const std::string& text,
     decision.message = cleanMessage(text);
     std::vector<std::string> lines = chooseSource(contact, decision);
     for (std::string& line : lines) {
-        line = decorated(line, prependText_, appendText_);
+        line = decorated(line, settings_.prependText, settings_.appendText);
     }
-    scheduleLines(lines, fitsSendBuffer(contact) && fitsSendBuffer(network), replyDelay_, decision);
+    scheduleLines(lines, fitsSendBuffer(contact) && fitsSendBuffer(network), settings_.replyDelay,
+                  decision);
     return decision;
 }
 
 Decision Bot::answer(const IncomingMessage& message) {
-    const ReplyGate::Verdict gate = replyGate_.check(replyOptions_, message.contact, message.nowMs);
+    const ReplyGate::Verdict gate =
+        replyGate_.check(settings_.replyOptions, message.contact, message.nowMs);
     if (gate != ReplyGate::Verdict::Answer) {
         Decision decision;
         decision.contact = message.contact;
@@ -140,7 +142,7 @@ Decision Bot::answer(const IncomingMessage& message) {
     Decision decision = decide(message.contact, message.text, message.network);
     if (decision.answered()) {
         countResponse();
-        replyGate_.noteAnswered(replyOptions_, message.contact, message.nowMs);
+        replyGate_.noteAnswered(settings_.replyOptions, message.contact, message.nowMs);
     }
     return decision;
 }

@@ -1,5 +1,6 @@
-// Chat-log ingestion: every "*.log" file of the folders in logFolders gives the
-// pairs (a line the contact wrote, the lines the user wrote next).
+// Chat-log ingestion into the learned database: every "*.log" file of the
+// folders given to loadLogs gives the pairs (a line the contact wrote, the lines
+// the user wrote next).
 //
 // The log file of a contact is "<folder>\<contact>.log"; its lines end at LF or
 // CR LF, and each is read in one of these forms:
@@ -27,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/bot.h"
+#include "engine/learned_database.h"
 #include "engine/line_break.h"
 #include "engine/text.h"
 #include "platform/files.h"
@@ -252,16 +253,16 @@ void splitLogLine(const std::string& line, std::string& speaker, std::string& te
     text.assign(parts.text);
 }
 
-void Bot::loadLogs() {
-    clearLearned();
+void LearnedDatabase::loadLogs(const std::string& folders) {
+    clear();
     ingestStats_ = IngestStats{};
-    if (logFolders_.empty()) {
+    if (folders.empty()) {
         return;
     }
-    for (const std::string& folder : splitFolderList(logFolders_)) {
+    for (const std::string& folder : splitFolderList(folders)) {
         // Once the database is full the folders left are only listed, so
         // that the files not read can be named.
-        if (!learnedIsFull()) {
+        if (!isFull()) {
             ++ingestStats_.foldersSearched;
         }
         platform::DirectorySearch search(folder + kLogPattern);
@@ -278,14 +279,14 @@ void Bot::loadLogs() {
     }
 }
 
-bool Bot::learnedIsFull() const {
-    return ingestStats_.databaseFull || !learnedHasRoom();
+bool LearnedDatabase::isFull() const {
+    return ingestStats_.databaseFull || !hasRoom();
 }
 
-void Bot::ingestLogFile(std::string path, std::string contact) {
+void LearnedDatabase::ingestLogFile(std::string path, std::string contact) {
     toLowerAscii(contact);
     LogFileRecord record;
-    if (learnedIsFull()) {
+    if (isFull()) {
         ingestStats_.databaseFull = true;
         record.outcome = LogFileOutcome::NotReadFull;
         record.path = std::move(path);
@@ -301,8 +302,8 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
     }
     // A file that cannot be read to its end adds nothing: what it gave so far
     // is taken back.
-    const std::size_t pairsBefore = learned_.size();
-    const std::size_t textBytesBefore = learnedTextBytes_;
+    const std::size_t pairsBefore = pairs_.size();
+    const std::size_t textBytesBefore = textBytes_;
     const IngestStats statsBefore = ingestStats_;
     ++ingestStats_.filesRead;
 
@@ -343,60 +344,59 @@ void Bot::ingestLogFile(std::string path, std::string contact) {
             continue;
         }
         if (isContact(parts.speaker, contact)) {
-            const std::string_view pending = learnedText_.openText();
+            const std::string_view pending = text_.openText();
             if (pendingMessageSize > 0 && pending.size() > pendingMessageSize) {
-                learnedText_.close();
-                learnedTextBytes_ += pending.size();
-                learned_.push_back(LearnedPair{pending.substr(0, pendingMessageSize),
-                                               pending.substr(pendingMessageSize)});
-                learnedLines_.push_back(pendingMessageLine);
-                if (!learnedHasRoom()) {
+                text_.close();
+                textBytes_ += pending.size();
+                pairs_.push_back(LearnedPair{pending.substr(0, pendingMessageSize),
+                                             pending.substr(pendingMessageSize)});
+                lines_.push_back(pendingMessageLine);
+                if (!hasRoom()) {
                     // Whether anything follows is seen at the next line.
                     full = true;
                     ingestStats_.databaseFull = true;
                     continue;
                 }
             } else {
-                learnedText_.discardOpen();
+                text_.discardOpen();
             }
             contactHasSpoken = true;
-            learnedText_.append(parts.text);
+            text_.append(parts.text);
             pendingMessageSize = parts.text.size();
             pendingMessageLine = lineNumber;
         } else if (contactHasSpoken) {
             // Every speaker other than the contact counts as the user. A
             // response that would take the texts past their capacity ends the
             // reading, its pair unstored.
-            if (learnedTextBytes_ + learnedText_.openText().size() + parts.text.size() +
-                    kLineBreak.size() >
-                maxLearnedText_) {
+            if (textBytes_ + text_.openText().size() + parts.text.size() + kLineBreak.size() >
+                maxTextBytes_) {
                 ingestStats_.databaseFull = true;
                 record.outcome = LogFileOutcome::CutWhenFull;
                 break;
             }
-            learnedText_.append(parts.text);
-            learnedText_.append(kLineBreak);
+            text_.append(parts.text);
+            text_.append(kLineBreak);
         }
     }
     // The last exchange of the file stays pending and is dropped.
-    learnedText_.discardOpen();
+    text_.discardOpen();
     if (full && lines.failed()) {
         // The pairs up to the capacity were read whole; only what follows failed.
         record.outcome = LogFileOutcome::CutWhenFull;
     } else if (lines.failed()) {
         // The texts of the pairs taken back stay in the store until it is
         // cleared: a failed read is rare, and they are at most the file's size.
-        learned_.resize(pairsBefore);
-        learnedTextBytes_ = textBytesBefore;
-        learnedLines_.resize(pairsBefore);
+        pairs_.resize(pairsBefore);
+        textBytes_ = textBytesBefore;
+        lines_.resize(pairsBefore);
         ingestStats_ = statsBefore;
         record.outcome = LogFileOutcome::Unreadable;
         logFiles_.push_back(std::move(record));
         return;
     }
-    record.pairs = static_cast<std::uint32_t>(learned_.size() - pairsBefore);
+    record.pairs = static_cast<std::uint32_t>(pairs_.size() - pairsBefore);
     record.noLogLine =
         record.outcome == LogFileOutcome::ReadWhole && record.pairs == 0 && !sawSpeaker;
-    recordLearnedFile(contact, record.path, pairsBefore);
+    recordFile(contact, record.path, pairsBefore);
     logFiles_.push_back(std::move(record));
 }

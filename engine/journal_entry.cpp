@@ -18,16 +18,16 @@ constexpr std::size_t kTimeOfDayLength = 12;  // "HH:MM:SS.mmm"
 
 void describeLearned(const Bot& bot, const Decision& decision, JournalEntry& entry) {
     const std::uint32_t chosen = decision.learned.chosen;
-    if (chosen >= bot.learned().size()) {
+    if (chosen >= bot.learned().pairs().size()) {
         return;
     }
-    const LearnedPair& pair = bot.learned()[chosen];
+    const LearnedPair& pair = bot.learned().pairs()[chosen];
     std::int32_t wordCount = 0;
     const std::int32_t matched =
         countMatchedWords(decision.message, std::string(pair.message), wordCount);
     entry.score = pairScore(matched, decision.message.size(), pair.message.size());
     entry.sharedWords = decision.learned.sharedWords;
-    const Bot::LearnedOrigin origin = bot.learnedOrigin(chosen);
+    const LearnedDatabase::Origin origin = bot.learned().origin(chosen);
     entry.file = origin.path;
     entry.fileLine = origin.line;
     entry.pair = std::string(pair.message);

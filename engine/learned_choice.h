@@ -77,7 +77,7 @@ bool reachesMinScore(double best, std::uint32_t minScore);
 
 // Indexes derived from the database for the opt-in rules: TF-IDF and 3-grams
 // over every pair, and per contact the pairs of that contact's own log files with their
-// own indexes, built on a contact's first message. Owned by the Bot, emptied
+// own indexes, built on a contact's first message. Owned by the learned database, emptied
 // with the database.
 class LearnedSelection {
   public:

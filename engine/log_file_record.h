@@ -1,6 +1,6 @@
 // What the last loadLogs did with each log file it met, so that the companion
 // can name the files it cut, did not read, or could not understand. Plain
-// values; the Bot keeps one record per file in the order the files were met.
+// values; the learned database keeps one record per file in the order the files were met.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The opt-in reply settings: how learned replies are chosen and whom the
 // responder answers. Every default keeps the original behaviour. Plain values
-// owned by the Bot; read and written with the other settings
-// (a row each in settings/settings_keys.cpp).
+// kept in the Bot's settings record (engine/bot_settings.h); read and written with the other
+// settings (a row each in settings/settings_keys.cpp).
 #pragma once
 
 #include <cstdint>

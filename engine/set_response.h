@@ -6,7 +6,7 @@
 
 #include "engine/match_mode.h"
 
-// `message` always equals its key in Bot::setResponses; `mode` is a MatchMode
+// `message` always equals its key in SetResponses::all; `mode` is a MatchMode
 // or, from a hand-edited file, any other number.
 struct SetResponse {
     std::string message;

@@ -1,28 +1,29 @@
 // The user's own rules: a phrase, a reply and how the phrase is compared.
+#include "engine/set_responses.h"
+
 #include <string>
 
-#include "engine/bot.h"
 #include "engine/selection.h"
 
-bool Bot::storeSetResponse(const std::string& message, const std::string& response,
-                           std::int32_t mode) {
+bool SetResponses::store(const std::string& message, const std::string& response,
+                         std::int32_t mode) {
     if (message.empty() || response.empty()) {
         return false;
     }
-    SetResponse& rule = setResponses_[message];
+    SetResponse& rule = rules_[message];
     rule.message = message;
     rule.response = response;
     rule.mode = mode;
     return true;
 }
 
-bool Bot::removeSetResponse(const std::string& message) {
-    return setResponses_.erase(message) > 0;
+bool SetResponses::remove(const std::string& message) {
+    return rules_.erase(message) > 0;
 }
 
-SetResponse Bot::setResponseFor(const std::string& message) const {
-    const auto found = setResponses_.find(message);
-    if (found == setResponses_.end()) {
+SetResponse SetResponses::responseFor(const std::string& message) const {
+    const auto found = rules_.find(message);
+    if (found == rules_.end()) {
         return SetResponse{};
     }
     return found->second;
@@ -50,10 +51,10 @@ bool ruleMatches(const SetResponse& rule, const std::string& message) {
 
 }  // namespace
 
-const SetResponse* Bot::firstMatchingRule(const std::string& message) const {
+const SetResponse* SetResponses::firstMatching(const std::string& message) const {
     // Key order decides: the first rule that matches answers, whatever the
     // modes of later rules, even with an empty response.
-    for (const auto& entry : setResponses_) {
+    for (const auto& entry : rules_) {
         if (ruleMatches(entry.second, message)) {
             return &entry.second;
         }
@@ -61,7 +62,7 @@ const SetResponse* Bot::firstMatchingRule(const std::string& message) const {
     return nullptr;
 }
 
-std::string Bot::matchSetResponse(const std::string& message) const {
-    const SetResponse* rule = firstMatchingRule(message);
+std::string SetResponses::match(const std::string& message) const {
+    const SetResponse* rule = firstMatching(message);
     return rule ? rule->response : std::string();
 }

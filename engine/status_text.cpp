@@ -4,6 +4,6 @@
 #include "engine/bot.h"
 
 std::string Bot::statusText() const {
-    return "The VOQ database contains " + std::to_string(learnedCount()) + " responses.\n" +
+    return "The VOQ database contains " + std::to_string(learned_.count()) + " responses.\n" +
            "The bot has responded " + std::to_string(responseCount_) + " times.";
 }

@@ -136,7 +136,7 @@ void learnRange(const std::vector<LearnedPair>& all, const LearnedFile& file, st
         training.positions.push_back(static_cast<std::uint32_t>(at));
         training.mask[at] = 1;
     }
-    training.bot.addLearnedFile(file.contact, pairs);
+    training.bot.learned().addFile(file.contact, pairs);
 }
 
 std::size_t heldOutFrom(const LearnedFile& file, HoldOut holdOut) {
@@ -149,10 +149,10 @@ std::size_t heldOutFrom(const LearnedFile& file, HoldOut holdOut) {
 // Learns every file but `held` (whole files), or the first part of every
 // file (last thirds held out).
 void buildTraining(const Bot& source, HoldOut holdOut, std::size_t held, Training& training) {
-    const std::vector<LearnedPair>& all = source.learned();
+    const std::vector<LearnedPair>& all = source.learned().pairs();
     training.mask.assign(all.size(), 0);
-    for (std::size_t f = 0; f < source.learnedFiles().size(); ++f) {
-        const LearnedFile& file = source.learnedFiles()[f];
+    for (std::size_t f = 0; f < source.learned().files().size(); ++f) {
+        const LearnedFile& file = source.learned().files()[f];
         if (holdOut == HoldOut::WholeFiles && f == held) {
             continue;
         }
@@ -191,20 +191,20 @@ struct Run {
 
 EvalExample exampleOf(Run& run, Training& training, const LearnedFile& file, std::size_t at,
                       const std::string& message) {
-    const LearnedPair& pair = run.source.learned()[at];
+    const LearnedPair& pair = run.source.learned().pairs()[at];
     EvalExample example;
     example.contact = file.contact;
     example.message = std::string(pair.message);
     example.answer = std::string(pair.response);
     ReplyOptions options = run.options;
-    training.bot.setReplyOptions(options);
+    training.bot.settings().replyOptions = options;
     const LearnedChoice choice = training.bot.chooseLearned(file.contact, message);
     example.outcome = choice.outcome;
     example.bestScore = choice.bestScore;
     if (!choice.candidates.empty()) {
-        const LearnedPair& chosen = training.bot.learned()[choice.chosen];
+        const LearnedPair& chosen = training.bot.learned().pairs()[choice.chosen];
         example.reply = std::string(chosen.response);
-        example.fromContact = training.bot.learnedSource(choice.chosen);
+        example.fromContact = training.bot.learned().source(choice.chosen);
         example.fromMessage = std::string(chosen.message);
         example.sharedWords = choice.sharedWords;
     }
@@ -225,7 +225,7 @@ bool sent(std::uint32_t selection, std::size_t shared, double bestScore,
 // random reply's F1 on the same message.
 void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& answer,
               const std::string& message, const Scores& random, Part& part) {
-    const std::vector<LearnedPair>& all = run.source.learned();
+    const std::vector<LearnedPair>& all = run.source.learned().pairs();
     const std::vector<EvalSettings>& rows = run.request.compared;
     const ReplyOptions& mine = run.options;
     for (std::uint32_t selection : run.selections) {
@@ -233,7 +233,7 @@ void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& 
         options.selection = selection;
         options.minSharedWords = 0;
         options.minScore = 0;
-        training.bot.setReplyOptions(options);
+        training.bot.settings().replyOptions = options;
         const LearnedChoice choice = training.bot.chooseLearned(file.contact, message);
         const double share = choice.candidates.empty() ? 0.0 : 1.0 / choice.candidates.size();
         const double best = choice.bestScore;
@@ -271,8 +271,8 @@ void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& 
 
 void testPart(Run& run, Training& training, ResponsePostings& postings, Part& part,
               EvalReport& report) {
-    const std::vector<LearnedPair>& all = run.source.learned();
-    const LearnedFile& file = run.source.learnedFiles()[part.file];
+    const std::vector<LearnedPair>& all = run.source.learned().pairs();
+    const LearnedFile& file = run.source.learned().files()[part.file];
     for (std::size_t at = part.first; at < part.end; ++at) {
         const Bag& answer = run.responses[at];
         const std::string message = cleanMessage(std::string(all[at].message));
@@ -424,16 +424,17 @@ std::optional<std::size_t> recommendedRow(const std::vector<SettingsResult>& row
 
 bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request) {
     report = EvalReport{};
-    const std::vector<LearnedFile>& files = bot.learnedFiles();
-    const std::vector<LearnedPair>& all = bot.learned();
+    const std::vector<LearnedFile>& files = bot.learned().files();
+    const std::vector<LearnedPair>& all = bot.learned().pairs();
     report.files = files.size();
     if (files.size() < 2) {
         return false;
     }
-    const HoldOut holdOut =
-        bot.replyOptions().learnAcrossContacts ? HoldOut::WholeFiles : HoldOut::LastThirdOfEachFile;
+    const HoldOut holdOut = bot.settings().replyOptions.learnAcrossContacts
+                                ? HoldOut::WholeFiles
+                                : HoldOut::LastThirdOfEachFile;
     report.holdOut = holdOut;
-    Run run{bot, request, bot.replyOptions(), holdOut, {}, {}, {}, {}, 0};
+    Run run{bot, request, bot.settings().replyOptions, holdOut, {}, {}, {}, {}, 0};
     for (const LearnedPair& pair : all) {
         run.vocabulary.count(pair.message);
         run.vocabulary.count(pair.response);

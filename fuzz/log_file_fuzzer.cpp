@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<reference::Pair> expected = reference::ingestLogFile(path, contact);
 
     Bot bot;
-    bot.ingestLogFile(path, contact);
-    checkPairs(bot.learned(), expected, "ingestLogFile", contact, file);
+    bot.learned().ingestLogFile(path, contact);
+    checkPairs(bot.learned().pairs(), expected, "ingestLogFile", contact, file);
 
     if (usableAsFileName(contact)) {
         const std::string folder = fuzz::scratchFolder() + "/logs";
@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::create_directory(folder);
         fuzz::writeWholeFile(folder + "/" + contact + ".log", file);
         Bot fromFolder;
-        fromFolder.setLogFolders(folder);
-        fromFolder.loadLogs();
-        checkPairs(fromFolder.learned(), expected, "loadLogs", contact, file);
+        fromFolder.settings().logFolders = folder;
+        fromFolder.learned().loadLogs(fromFolder.settings().logFolders);
+        checkPairs(fromFolder.learned().pairs(), expected, "loadLogs", contact, file);
     }
     return 0;
 }

@@ -60,10 +60,10 @@ bool isTrigger(const std::string& message) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     Bot bot;
-    bot.setUseSetResponses(input.ConsumeBool());
-    bot.setUseLogs(input.ConsumeBool());
-    bot.setPrependText(input.ConsumeRandomLengthString(16));
-    bot.setAppendText(input.ConsumeRandomLengthString(16));
+    bot.settings().useSetResponses = input.ConsumeBool();
+    bot.settings().useLogs = input.ConsumeBool();
+    bot.settings().prependText = input.ConsumeRandomLengthString(16);
+    bot.settings().appendText = input.ConsumeRandomLengthString(16);
     const std::string namePiece = input.ConsumeRandomLengthString(64);
     const std::string contact =
         repeatTo(namePiece, kLongNames[input.ConsumeIntegralInRange<std::size_t>(0, 3)]);
@@ -73,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < rules; ++i) {
         const std::string phrase = input.ConsumeRandomLengthString(32);
         const std::string response = input.ConsumeRandomLengthString(64);
-        bot.storeSetResponse(phrase, response, input.ConsumeIntegralInRange(-1, 4));
+        bot.rules().store(phrase, response, input.ConsumeIntegralInRange(-1, 4));
         longestSource = std::max(longestSource, response.size());
     }
     const int pairs = input.ConsumeIntegralInRange(0, 8);
     for (int i = 0; i < pairs; ++i) {
         const std::string message = input.ConsumeRandomLengthString(32);
         const std::string response = input.ConsumeRandomLengthString(64);
-        bot.addLearned(message, response);
+        bot.learned().add(message, response);
         longestSource = std::max(longestSource, response.size());
     }
     const std::string message = input.ConsumeRemainingBytesAsString();
@@ -89,26 +89,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string detail = "contact: " + fuzz::printable(contact) +
                                "\nmessage: " + fuzz::printable(message) +
-                               "\nprepend: " + fuzz::printable(bot.prependText()) +
-                               "\nappend: " + fuzz::printable(bot.appendText()) +
+                               "\nprepend: " + fuzz::printable(bot.settings().prependText) +
+                               "\nappend: " + fuzz::printable(bot.settings().appendText) +
                                "\nlines: " + std::to_string(lines.size());
     if (isTrigger(message)) {
         fuzz::require(lines.size() == 1, "a trigger word gets exactly one reply", detail);
-    } else if (!bot.useSetResponses() && !bot.useLogs()) {
+    } else if (!bot.settings().useSetResponses && !bot.settings().useLogs) {
         fuzz::require(lines.empty(), "with both sources off only trigger words are answered",
                       detail);
     }
 
     // The contact name goes in at most twice per byte of the source: a
     // reply's size is bounded by its source's size times the name's.
-    const std::size_t decoration = bot.prependText().size() + bot.appendText().size();
+    const std::size_t decoration =
+        bot.settings().prependText.size() + bot.settings().appendText.size();
     const std::size_t bound =
         64 + longestSource + (2 * longestSource + 1) * contact.size() + lines.size() * decoration;
     std::size_t total = 0;
     for (const std::string& line : lines) {
         total += line.size();
         if (!line.empty() && line.front() != '/') {
-            fuzz::require(startsWith(line, bot.prependText()) && endsWith(line, bot.appendText()),
+            fuzz::require(startsWith(line, bot.settings().prependText) &&
+                              endsWith(line, bot.settings().appendText),
                           "every line not starting with '/' is decorated", detail);
         }
     }

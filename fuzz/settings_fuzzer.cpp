@@ -24,11 +24,12 @@ bool survivesRewrite(const std::string& loaded, bool escaped) {
 }
 
 bool survivesRewrite(const Bot& bot) {
-    if (!survivesRewrite(bot.prependText(), true) || !survivesRewrite(bot.appendText(), true) ||
-        !survivesRewrite(bot.logFolders(), false)) {
+    if (!survivesRewrite(bot.settings().prependText, true) ||
+        !survivesRewrite(bot.settings().appendText, true) ||
+        !survivesRewrite(bot.settings().logFolders, false)) {
         return false;
     }
-    for (const auto& [message, rule] : bot.setResponses()) {
+    for (const auto& [message, rule] : bot.rules().all()) {
         if (!survivesRewrite(message, false) || !survivesRewrite(rule.response, true)) {
             return false;
         }
@@ -41,14 +42,16 @@ std::string describe(const Bot& bot) {
     const auto whole = [](const std::string& value) {
         return fuzz::printable(value, std::string::npos);
     };
-    std::string text = std::to_string(bot.useLogs()) + std::to_string(bot.loadOnStart()) +
-                       std::to_string(bot.useSetResponses()) +
+    std::string text = std::to_string(bot.settings().useLogs) +
+                       std::to_string(bot.settings().loadOnStart) +
+                       std::to_string(bot.settings().useSetResponses) +
                        " responses=" + std::to_string(bot.responseCount()) +
                        " curses=" + std::to_string(bot.curseCount()) +
-                       " delay=" + std::to_string(bot.replyDelay()) +
-                       " prepend=" + whole(bot.prependText()) +
-                       " append=" + whole(bot.appendText()) + " folder=" + whole(bot.logFolders());
-    for (const auto& [message, rule] : bot.setResponses()) {
+                       " delay=" + std::to_string(bot.settings().replyDelay) +
+                       " prepend=" + whole(bot.settings().prependText) +
+                       " append=" + whole(bot.settings().appendText) +
+                       " folder=" + whole(bot.settings().logFolders);
+    for (const auto& [message, rule] : bot.rules().all()) {
         text += "\n  {" + whole(message) + " | " + whole(rule.response) + " | " +
                 std::to_string(rule.mode) + "}";
     }
@@ -57,10 +60,10 @@ std::string describe(const Bot& bot) {
 
 void checkValueLengths(const Bot& bot, const std::string& detail) {
     // Each value is read through a 2048-byte buffer; unescaping only shortens.
-    bool fits = bot.prependText().size() <= kMaxValueLength &&
-                bot.appendText().size() <= kMaxValueLength &&
-                bot.logFolders().size() <= kMaxValueLength;
-    for (const auto& [message, rule] : bot.setResponses()) {
+    bool fits = bot.settings().prependText.size() <= kMaxValueLength &&
+                bot.settings().appendText.size() <= kMaxValueLength &&
+                bot.settings().logFolders.size() <= kMaxValueLength;
+    for (const auto& [message, rule] : bot.rules().all()) {
         fits = fits && message.size() <= kMaxValueLength && rule.response.size() <= kMaxValueLength;
     }
     fuzz::require(fits, "every loaded value is at most 2047 bytes", detail);

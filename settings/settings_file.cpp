@@ -156,12 +156,6 @@ std::string writtenValue(SettingKind kind, const std::string& text, std::int64_t
     return text;
 }
 
-void changeWarnings(Bot& bot, const std::string& warning) {
-    ReplyOptions options = bot.replyOptions();
-    options.warnings.push_back(warning);
-    bot.setReplyOptions(options);
-}
-
 // A value as a person can read it in a warning: short, printable bytes only.
 std::string shown(const std::string& value) {
     constexpr std::size_t kShownValueLength = 40;
@@ -242,7 +236,8 @@ void applyWhole(Bot& bot, const SettingKey& key, const std::string& value, const
         const std::string range = " is not a whole number from " + std::to_string(key.smallest) +
                                   " to " + std::to_string(key.largest) + "; using " +
                                   std::to_string(fallback);
-        changeWarnings(bot, quoted(std::string(key.name) + "=" + shown(value)) + range);
+        bot.settings().replyOptions.warnings.push_back(
+            quoted(std::string(key.name) + "=" + shown(value)) + range);
         notes.add(key.name, quoted(shown(value)) + range);
     }
     key.access.setNumber(bot, number);
@@ -296,13 +291,13 @@ std::int32_t ruleMode(const std::string& value, std::size_t index, const LoadNot
 }
 
 void applySettings(Bot& bot, const SettingsValues& file, const LoadNotes& notes) {
-    bot.setReplyOptions(ReplyOptions{});
+    bot.settings().replyOptions = ReplyOptions{};
     for (const SettingKey& key : settingKeys()) {
         applyKey(bot, key, file, notes);
     }
 
     // The rules run from message0 up to the first missing or empty message; they
-    // are taken as stored, without the checks of storeSetResponse.
+    // are taken as stored, without the checks of SetResponses::store.
     for (std::size_t i = 0;; ++i) {
         const std::string message =
             file.read(kSettingsRulesSection, ruleKey(RulePart::Message, i), "");
@@ -315,7 +310,7 @@ void applySettings(Bot& bot, const SettingsValues& file, const LoadNotes& notes)
             file.read(kSettingsRulesSection, ruleKey(RulePart::Response, i), ""));
         rule.mode = ruleMode(file.read(kSettingsRulesSection, ruleKey(RulePart::Mode, i), kMissing),
                              i, notes);
-        bot.restoreSetResponse(rule);
+        bot.rules().restore(rule);
     }
 }
 
@@ -323,7 +318,7 @@ void applySettings(Bot& bot, const SettingsValues& file, const LoadNotes& notes)
 
 std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
     std::vector<SettingsEntry> entries;
-    entries.reserve(settingKeys().size() + 3 * bot.setResponses().size());
+    entries.reserve(settingKeys().size() + 3 * bot.rules().all().size());
     auto add = [&](const char* section, std::string key, const std::string& value) {
         entries.push_back(SettingsEntry{section, std::move(key), protectEnds(value)});
     };
@@ -343,7 +338,7 @@ std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
         add(key.section, key.name, writtenValue(key.kind, text, number));
     }
     std::size_t index = 0;
-    for (const auto& [message, rule] : bot.setResponses()) {
+    for (const auto& [message, rule] : bot.rules().all()) {
         const std::string phrase = flattenLineBreaks(message);
         // An empty message would end the rule list on load and hide every
         // rule after it.
@@ -380,7 +375,8 @@ SettingsFileState loadSettingsFile(Bot& bot, const std::string& path,
             platform::pathExists(path) ? SettingsFileState::Unreadable : SettingsFileState::Missing;
         text.clear();
     }
-    bot.setSettingsFile(path, state);
+    bot.settings().filePath = path;
+    bot.settings().fileState = state;
     applySettings(bot, SettingsValues(path, text), LoadNotes{findings});
     return state;
 }
@@ -394,11 +390,11 @@ void loadDefaultSettings(Bot& bot) {
 }
 
 void saveSettings(const Bot& bot) {
-    const std::string& path = bot.settingsPath();
+    const std::string& path = bot.settings().filePath;
     // No settings were read, so none are written; and a file that was there
     // but could not be read holds settings this Bot never saw.
-    if (path.empty() || bot.settingsFileState() == SettingsFileState::Unreadable ||
-        bot.settingsFileState() == SettingsFileState::NotLoaded) {
+    if (path.empty() || bot.settings().fileState == SettingsFileState::Unreadable ||
+        bot.settings().fileState == SettingsFileState::NotLoaded) {
         return;
     }
     const std::string temporary = path + kTemporarySuffix;

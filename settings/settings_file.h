@@ -59,7 +59,7 @@ SettingsFileState loadSettings(Bot& bot, const std::string& directory);
 // Reads the settings file at `path` (Windows-style) into `bot`, reading the
 // file once, and remembers the path and what was found for saveSettings. A
 // missing file, or one that exists but cannot be read, gives the defaults;
-// the result (also Bot::settingsFileState) tells which.
+// the result (also BotSettings::fileState) tells which.
 SettingsFileState loadSettingsFile(Bot& bot, const std::string& path);
 
 // The same, adding to `findings` (when not null) each value that does not read

@@ -29,100 +29,80 @@ SettingAccess textAccess(std::string (*get)(const Bot&), void (*set)(Bot&, const
     return access;
 }
 
-// The reply settings are one record of the Bot, changed a field at a time.
-template <typename Change>
-void changeOptions(Bot& bot, Change change) {
-    ReplyOptions options = bot.replyOptions();
-    change(options);
-    bot.setReplyOptions(options);
-}
-
 std::uint32_t whole(std::int64_t value) {
     return static_cast<std::uint32_t>(value);
 }
 
 const std::vector<SettingKey> kKeys = {
     {kMain, setting_names::kUseLogs, SettingKind::Switch, "0", 1, SettingWrite::Always,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.useLogs(); },
-                  [](Bot& b, std::int64_t v) { b.setUseLogs(v == 1); })},
+     numberAccess([](const Bot& b) -> std::int64_t { return b.settings().useLogs; },
+                  [](Bot& b, std::int64_t v) { b.settings().useLogs = v == 1; })},
     {kMain, setting_names::kLoadOnStart, SettingKind::Switch, "0", 1, SettingWrite::Always,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.loadOnStart(); },
-                  [](Bot& b, std::int64_t v) { b.setLoadOnStart(v == 1); })},
+     numberAccess([](const Bot& b) -> std::int64_t { return b.settings().loadOnStart; },
+                  [](Bot& b, std::int64_t v) { b.settings().loadOnStart = v == 1; })},
     {kMain, setting_names::kUseSetResponses, SettingKind::Switch, "0", 1, SettingWrite::Always,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.useSetResponses(); },
-                  [](Bot& b, std::int64_t v) { b.setUseSetResponses(v == 1); })},
+     numberAccess([](const Bot& b) -> std::int64_t { return b.settings().useSetResponses; },
+                  [](Bot& b, std::int64_t v) { b.settings().useSetResponses = v == 1; })},
     {kMain, "Response Count", SettingKind::Signed, "0", 0, SettingWrite::Always,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.responseCount(); },
          [](Bot& b, std::int64_t v) { b.setResponseCount(static_cast<std::int32_t>(v)); })},
     {kMain, setting_names::kAppendText, SettingKind::Text, "", 0, SettingWrite::Always,
-     textAccess([](const Bot& b) { return b.appendText(); },
-                [](Bot& b, const std::string& v) { b.setAppendText(v); })},
+     textAccess([](const Bot& b) { return b.settings().appendText; },
+                [](Bot& b, const std::string& v) { b.settings().appendText = v; })},
     {kMain, setting_names::kPrependText, SettingKind::Text, "", 0, SettingWrite::Always,
-     textAccess([](const Bot& b) { return b.prependText(); },
-                [](Bot& b, const std::string& v) { b.setPrependText(v); })},
+     textAccess([](const Bot& b) { return b.settings().prependText; },
+                [](Bot& b, const std::string& v) { b.settings().prependText = v; })},
     {kMain, "Curse Count", SettingKind::Signed, "0", 0, SettingWrite::Always,
      numberAccess([](const Bot& b) -> std::int64_t { return b.curseCount(); },
                   [](Bot& b, std::int64_t v) { b.setCurseCount(static_cast<std::int32_t>(v)); })},
     {kMain, setting_names::kDelay, SettingKind::Unsigned, "2000", 0, SettingWrite::Always,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.replyDelay(); },
-                  [](Bot& b, std::int64_t v) { b.setReplyDelay(whole(v)); })},
+     numberAccess([](const Bot& b) -> std::int64_t { return b.settings().replyDelay; },
+                  [](Bot& b, std::int64_t v) { b.settings().replyDelay = whole(v); })},
     {kMain, setting_names::kFolder, SettingKind::List, "0", 0, SettingWrite::Always,
-     textAccess([](const Bot& b) { return b.logFolders(); },
-                [](Bot& b, const std::string& v) { b.setLogFolders(v); })},
+     textAccess([](const Bot& b) { return b.settings().logFolders; },
+                [](Bot& b, const std::string& v) { b.settings().logFolders = v; })},
     {kMain, setting_names::kSelection, SettingKind::Whole, "0", ReplyOptions::kGrams,
      SettingWrite::WhenChanged,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().selection; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.selection = whole(v); });
-                  })},
+     numberAccess([](const Bot& b) -> std::int64_t { return b.settings().replyOptions.selection; },
+                  [](Bot& b, std::int64_t v) { b.settings().replyOptions.selection = whole(v); })},
     {kMain, setting_names::kMinSharedWords, SettingKind::Whole, "0", kMostSharedWords,
      SettingWrite::WhenChanged,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().minSharedWords; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.minSharedWords = whole(v); });
-                  })},
+     numberAccess(
+         [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.minSharedWords; },
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.minSharedWords = whole(v); })},
     {kMain, setting_names::kMinScore, SettingKind::Whole, "0", ReplyOptions::kMostMinScore,
      SettingWrite::WhenChanged,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().minScore; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.minScore = whole(v); });
-                  })},
-    {kMain, setting_names::kLearnAcrossContacts, SettingKind::Whole, "1", 1,
-     SettingWrite::WhenChanged,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().learnAcrossContacts; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.learnAcrossContacts = v == 1; });
-                  })},
+     numberAccess([](const Bot& b) -> std::int64_t { return b.settings().replyOptions.minScore; },
+                  [](Bot& b, std::int64_t v) { b.settings().replyOptions.minScore = whole(v); })},
+    {kMain, setting_names::kLearnAcrossContacts, SettingKind::Whole, "1", 1, SettingWrite::WhenChanged,
+     numberAccess(
+         [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.learnAcrossContacts; },
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.learnAcrossContacts = v == 1; })},
     {kMain, setting_names::kIgnoreContacts, SettingKind::List, "", 0, SettingWrite::WhenChanged,
-     textAccess([](const Bot& b) { return b.replyOptions().ignoreContacts; },
-                [](Bot& b, const std::string& v) {
-                    changeOptions(b, [&](ReplyOptions& o) { o.ignoreContacts = v; });
-                })},
+     textAccess(
+         [](const Bot& b) { return b.settings().replyOptions.ignoreContacts; },
+         [](Bot& b, const std::string& v) { b.settings().replyOptions.ignoreContacts = v; })},
     {kMain, setting_names::kMaxRepliesPerContact, SettingKind::Whole, "0", kMostReplies,
      SettingWrite::WhenChanged,
+     numberAccess([](const Bot& b)
+                      -> std::int64_t { return b.settings().replyOptions.maxRepliesPerContact; },
+                  [](Bot& b, std::int64_t v) {
+                      b.settings().replyOptions.maxRepliesPerContact = whole(v);
+                  })},
+    {kMain, setting_names::kReplyWindow, SettingKind::Whole, "10", kLongestWindow, SettingWrite::WhenChanged,
      numberAccess(
-         [](const Bot& b) -> std::int64_t { return b.replyOptions().maxRepliesPerContact; },
-         [](Bot& b, std::int64_t v) {
-             changeOptions(b, [&](ReplyOptions& o) { o.maxRepliesPerContact = whole(v); });
-         })},
-    {kMain, setting_names::kReplyWindow, SettingKind::Whole, "10", kLongestWindow,
-     SettingWrite::WhenChanged,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().replyWindowMinutes; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.replyWindowMinutes = whole(v); });
-                  })},
+         [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.replyWindowMinutes; },
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.replyWindowMinutes = whole(v); })},
     {kMain, setting_names::kReplyJournal, SettingKind::Whole, "0", 1, SettingWrite::WhenChanged,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().journal ? 1 : 0; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.journal = v == 1; });
-                  })},
+     numberAccess(
+         [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.journal ? 1 : 0; },
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.journal = v == 1; })},
     {kMain, setting_names::kJournalSize, SettingKind::Whole, "1048576",
      ReplyOptions::kLargestJournalSize, SettingWrite::WhenChanged,
-     numberAccess([](const Bot& b) -> std::int64_t { return b.replyOptions().journalSize; },
-                  [](Bot& b, std::int64_t v) {
-                      changeOptions(b, [&](ReplyOptions& o) { o.journalSize = whole(v); });
-                  }),
+     numberAccess(
+         [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.journalSize; },
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.journalSize = whole(v); }),
      ReplyOptions::kSmallestJournalSize},
 };
 

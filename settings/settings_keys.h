@@ -1,7 +1,7 @@
 // The keys of the settings file, in one table that the load, the save and the
 // companion's check all follow: each key's section, name, kind, default and
 // range, and how it reaches the Bot. Adding a key is adding one row to
-// settings_keys.cpp (and its field to the Bot).
+// settings_keys.cpp (and its field to BotSettings, engine/bot_settings.h).
 //
 // The rules of [Set Responses] are a list, not fixed keys: rule i is the three
 // keys "message<i>", "response<i>" and "exact<i>", whose patterns are the

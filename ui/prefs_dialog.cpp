@@ -102,27 +102,27 @@ void initialise(HWND window) {
         SetDlgItemTextA(window, IDC_STATUS, kStatusIrretrievable);
         return;
     }
-    SetDlgItemTextA(window, IDC_FOLDERS, bot->logFolders().c_str());
-    SetDlgItemTextA(window, IDC_APPEND, bot->appendText().c_str());
-    SetDlgItemTextA(window, IDC_PREPEND, bot->prependText().c_str());
+    SetDlgItemTextA(window, IDC_FOLDERS, bot->settings().logFolders.c_str());
+    SetDlgItemTextA(window, IDC_APPEND, bot->settings().appendText.c_str());
+    SetDlgItemTextA(window, IDC_PREPEND, bot->settings().prependText.c_str());
     setChecked(window, IDC_MODE_EXACT, true);
     showStatus(window);
-    for (const auto& entry : bot->setResponses()) {
+    for (const auto& entry : bot->rules().all()) {
         SendMessageA(phraseList(window), CB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(entry.first.c_str()));
     }
-    if (!bot->setResponses().empty()) {
-        const SetResponse& first = bot->setResponses().begin()->second;
+    if (!bot->rules().all().empty()) {
+        const SetResponse& first = bot->rules().all().begin()->second;
         SetDlgItemTextA(window, IDC_PHRASE, first.message.c_str());
         showRule(window, first);
     }
-    setChecked(window, IDC_USE_LOGS, bot->useLogs());
-    setChecked(window, IDC_USE_SET_RESPONSES, bot->useSetResponses());
-    setChecked(window, IDC_LOAD_ON_START, bot->loadOnStart());
-    if (!bot->useLogs()) {
+    setChecked(window, IDC_USE_LOGS, bot->settings().useLogs);
+    setChecked(window, IDC_USE_SET_RESPONSES, bot->settings().useSetResponses);
+    setChecked(window, IDC_LOAD_ON_START, bot->settings().loadOnStart);
+    if (!bot->settings().useLogs) {
         enableLogControls(window, false);
     }
-    if (!bot->useSetResponses()) {
+    if (!bot->settings().useSetResponses) {
         enableSetResponseControls(window, false);
     }
 }
@@ -140,7 +140,7 @@ void removeShownRule(HWND window) {
         return;
     }
     const std::string phrase = controlText(window, IDC_PHRASE, kFieldCut);
-    if (!bot->removeSetResponse(phrase)) {
+    if (!bot->rules().remove(phrase)) {
         MessageBoxA(window, kNoSuchRuleText, kNoSuchRuleCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -166,8 +166,8 @@ void reloadLogs(HWND window) {
     if (bot == nullptr) {
         return;
     }
-    bot->setLogFolders(controlText(window, IDC_FOLDERS, kFieldCut));
-    bot->loadLogs();
+    bot->settings().logFolders = controlText(window, IDC_FOLDERS, kFieldCut);
+    bot->learned().loadLogs(bot->settings().logFolders);
     showStatus(window);
 }
 
@@ -185,7 +185,7 @@ void showSelectedRule(HWND window) {
     // field of the page.
     const std::string phrase = listItemText(list, static_cast<int>(selected));
     if (!phrase.empty()) {
-        showRule(window, bot->setResponseFor(phrase));
+        showRule(window, bot->rules().responseFor(phrase));
     }
 }
 
@@ -200,7 +200,7 @@ void onButtonClicked(HWND window, int id) {
             break;
         case IDC_LOAD_ON_START:
             if (bot != nullptr) {
-                bot->setLoadOnStart(isChecked(window, IDC_LOAD_ON_START));
+                bot->settings().loadOnStart = isChecked(window, IDC_LOAD_ON_START);
             }
             break;
         default:
@@ -246,11 +246,11 @@ void commitPage(HWND window) {
         return;
     }
     applySetResponse(window);
-    bot->setLogFolders(controlText(window, IDC_FOLDERS, kFieldCut));
-    bot->setUseLogs(isChecked(window, IDC_USE_LOGS));
-    bot->setUseSetResponses(isChecked(window, IDC_USE_SET_RESPONSES));
-    bot->setAppendText(controlText(window, IDC_APPEND, kFieldCut));
-    bot->setPrependText(controlText(window, IDC_PREPEND, kFieldCut));
+    bot->settings().logFolders = controlText(window, IDC_FOLDERS, kFieldCut);
+    bot->settings().useLogs = isChecked(window, IDC_USE_LOGS);
+    bot->settings().useSetResponses = isChecked(window, IDC_USE_SET_RESPONSES);
+    bot->settings().appendText = controlText(window, IDC_APPEND, kFieldCut);
+    bot->settings().prependText = controlText(window, IDC_PREPEND, kFieldCut);
     const PageCommitted onCommitted =
         reinterpret_cast<PageCommitted>(GetWindowLongPtrA(window, DWLP_USER));
     if (onCommitted != nullptr) {
@@ -272,8 +272,8 @@ void applySetResponse(HWND window) {
             break;
         }
     }
-    const bool existed = bot->setResponses().count(phrase) != 0;
-    if (!bot->storeSetResponse(phrase, response, mode)) {
+    const bool existed = bot->rules().all().count(phrase) != 0;
+    if (!bot->rules().store(phrase, response, mode)) {
         MessageBoxA(window, kInvalidRuleText, kInvalidRuleCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }

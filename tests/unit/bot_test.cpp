@@ -12,71 +12,71 @@ namespace {
 
 TEST(Bot, StartsEmptyWithTheInitialValues) {
     const Bot bot;
-    EXPECT_EQ(bot.learnedCount(), 0u);
-    EXPECT_TRUE(bot.learned().empty());
-    EXPECT_TRUE(bot.learnedHasRoom());
-    EXPECT_EQ(bot.maxLearned(), 30000u);
-    EXPECT_EQ(bot.replyDelay(), 5000u);
+    EXPECT_EQ(bot.learned().count(), 0u);
+    EXPECT_TRUE(bot.learned().pairs().empty());
+    EXPECT_TRUE(bot.learned().hasRoom());
+    EXPECT_EQ(bot.learned().maxPairs(), 30000u);
+    EXPECT_EQ(bot.settings().replyDelay, 5000u);
     EXPECT_EQ(bot.responseCount(), 0);
     EXPECT_EQ(bot.curseCount(), 0);
-    EXPECT_FALSE(bot.useLogs());
-    EXPECT_FALSE(bot.useSetResponses());
-    EXPECT_FALSE(bot.loadOnStart());
-    EXPECT_EQ(bot.logFolders(), "");
-    EXPECT_EQ(bot.prependText(), "");
-    EXPECT_EQ(bot.appendText(), "");
-    EXPECT_EQ(bot.settingsPath(), "");
-    EXPECT_TRUE(bot.setResponses().empty());
+    EXPECT_FALSE(bot.settings().useLogs);
+    EXPECT_FALSE(bot.settings().useSetResponses);
+    EXPECT_FALSE(bot.settings().loadOnStart);
+    EXPECT_EQ(bot.settings().logFolders, "");
+    EXPECT_EQ(bot.settings().prependText, "");
+    EXPECT_EQ(bot.settings().appendText, "");
+    EXPECT_EQ(bot.settings().filePath, "");
+    EXPECT_TRUE(bot.rules().all().empty());
 }
 
 TEST(Bot, HasRoomBelowCapacityOnly) {
     Bot bot;
-    for (std::uint32_t i = 0; i + 1 < Bot::kDefaultMaxLearned; ++i) {
-        bot.addLearned("m", "r\r\n");
+    for (std::uint32_t i = 0; i + 1 < LearnedDatabase::kDefaultMaxPairs; ++i) {
+        bot.learned().add("m", "r\r\n");
     }
-    EXPECT_EQ(bot.learnedCount(), 29999u);
-    EXPECT_TRUE(bot.learnedHasRoom());
-    bot.addLearned("m", "r\r\n");
-    EXPECT_FALSE(bot.learnedHasRoom()) << "at 30000 pairs";
-    bot.addLearned("m", "r\r\n");  // addLearned itself never refuses
-    EXPECT_EQ(bot.learnedCount(), 30001u);
-    EXPECT_FALSE(bot.learnedHasRoom()) << "at 30001 pairs";
+    EXPECT_EQ(bot.learned().count(), 29999u);
+    EXPECT_TRUE(bot.learned().hasRoom());
+    bot.learned().add("m", "r\r\n");
+    EXPECT_FALSE(bot.learned().hasRoom()) << "at 30000 pairs";
+    bot.learned().add("m", "r\r\n");  // add itself never refuses
+    EXPECT_EQ(bot.learned().count(), 30001u);
+    EXPECT_FALSE(bot.learned().hasRoom()) << "at 30001 pairs";
 }
 
 TEST(Bot, LowerCapacityForTests) {
-    Bot bot(Bot::CapacityForTests{2});
-    EXPECT_EQ(bot.maxLearned(), 2u);
-    bot.addLearned("a", "b\r\n");
-    EXPECT_TRUE(bot.learnedHasRoom());
-    bot.addLearned("a", "b\r\n");
-    EXPECT_FALSE(bot.learnedHasRoom());
+    Bot bot(LearnedDatabase::CapacityForTests{2});
+    EXPECT_EQ(bot.learned().maxPairs(), 2u);
+    bot.learned().add("a", "b\r\n");
+    EXPECT_TRUE(bot.learned().hasRoom());
+    bot.learned().add("a", "b\r\n");
+    EXPECT_FALSE(bot.learned().hasRoom());
 }
 
 TEST(Bot, AddLearnedAppendsInOrderAndKeepsDuplicates) {
     Bot bot;
-    bot.addLearned("hi", "hello\r\n");
-    bot.addLearned("bye", "later\r\n");
-    bot.addLearned("hi", "hello\r\n");
-    ASSERT_EQ(bot.learnedCount(), 3u);
-    EXPECT_EQ(bot.learned()[0].message, "hi");
-    EXPECT_EQ(bot.learned()[0].response, "hello\r\n");
-    EXPECT_EQ(bot.learned()[1].message, "bye");
-    EXPECT_EQ(bot.learned()[1].response, "later\r\n");
-    EXPECT_EQ(bot.learned()[2].message, "hi");
+    bot.learned().add("hi", "hello\r\n");
+    bot.learned().add("bye", "later\r\n");
+    bot.learned().add("hi", "hello\r\n");
+    ASSERT_EQ(bot.learned().count(), 3u);
+    EXPECT_EQ(bot.learned().pairs()[0].message, "hi");
+    EXPECT_EQ(bot.learned().pairs()[0].response, "hello\r\n");
+    EXPECT_EQ(bot.learned().pairs()[1].message, "bye");
+    EXPECT_EQ(bot.learned().pairs()[1].response, "later\r\n");
+    EXPECT_EQ(bot.learned().pairs()[2].message, "hi");
 }
 
 TEST(Bot, ClearLearnedEmptiesTheDatabase) {
     Bot bot;
-    bot.clearLearned();
-    EXPECT_EQ(bot.learnedCount(), 0u);
+    bot.learned().clear();
+    EXPECT_EQ(bot.learned().count(), 0u);
     for (int i = 0; i < 100; ++i) {
-        bot.addLearned("m", "r\r\n");
+        bot.learned().add("m", "r\r\n");
     }
-    bot.clearLearned();
-    EXPECT_EQ(bot.learnedCount(), 0u);
-    EXPECT_TRUE(bot.learnedHasRoom());
-    bot.addLearned("again", "yes\r\n");
-    EXPECT_EQ(bot.learnedCount(), 1u);
+    bot.learned().clear();
+    EXPECT_EQ(bot.learned().count(), 0u);
+    EXPECT_TRUE(bot.learned().hasRoom());
+    bot.learned().add("again", "yes\r\n");
+    EXPECT_EQ(bot.learned().count(), 1u);
 }
 
 TEST(Bot, ResetCountersLeavesEverythingElse) {
@@ -85,18 +85,18 @@ TEST(Bot, ResetCountersLeavesEverythingElse) {
     Bot bot;
     loadSettings(bot, folder.path());
     ASSERT_EQ(bot.curseCount(), 2);
-    bot.addLearned("hi", "hello\r\n");
-    bot.setUseLogs(true);
-    bot.setPrependText("> ");
+    bot.learned().add("hi", "hello\r\n");
+    bot.settings().useLogs = true;
+    bot.settings().prependText = "> ";
     bot.countResponse();
     bot.countResponse();
     EXPECT_EQ(bot.responseCount(), 2);
     bot.resetCounters();
     EXPECT_EQ(bot.responseCount(), 0);
     EXPECT_EQ(bot.curseCount(), 0);
-    EXPECT_EQ(bot.learnedCount(), 1u);
-    EXPECT_TRUE(bot.useLogs());
-    EXPECT_EQ(bot.prependText(), "> ");
+    EXPECT_EQ(bot.learned().count(), 1u);
+    EXPECT_TRUE(bot.settings().useLogs);
+    EXPECT_EQ(bot.settings().prependText, "> ");
 }
 
 TEST(Bot, ResponseCountStopsAtItsLargestInsteadOfWrapping) {

@@ -60,21 +60,21 @@ TEST(Respond, TriggerWordsAnswerWhateverTheSwitches) {
 
 TEST(Respond, TriggersComeBeforeRulesAndAreDecorated) {
     Bot bot;
-    bot.setUseSetResponses(true);
-    bot.storeSetResponse("quentarlow", "rule", ExactPhrase);
-    bot.setPrependText("[");
-    bot.setAppendText("]");
+    bot.settings().useSetResponses = true;
+    bot.rules().store("quentarlow", "rule", ExactPhrase);
+    bot.settings().prependText = "[";
+    bot.settings().appendText = "]";
     EXPECT_EQ(bot.respond("pal", "quentarlow"), Lines{"[yorl is a wicked genius]"});
 }
 
 TEST(Respond, SetResponseWithNameAndDecoration) {
     Bot bot;
-    bot.setUseSetResponses(true);
-    bot.setUseLogs(true);
-    bot.addLearned("hello", "learned\r\n");
-    bot.storeSetResponse("hello", "Hi %n\r\n/me waves\r\n\r\nHow are you?", AnyWords);
-    bot.setPrependText("<< ");
-    bot.setAppendText(" >>");
+    bot.settings().useSetResponses = true;
+    bot.settings().useLogs = true;
+    bot.learned().add("hello", "learned\r\n");
+    bot.rules().store("hello", "Hi %n\r\n/me waves\r\n\r\nHow are you?", AnyWords);
+    bot.settings().prependText = "<< ";
+    bot.settings().appendText = " >>";
     EXPECT_EQ(bot.respond("pal42", "<i>HELLO</i> there"),
               (Lines{"<< Hi pal42 >>", "/me waves", "", "<< How are you? >>"}));
 }
@@ -100,17 +100,17 @@ TEST(Respond, RuleResponsesGetTheNameThenTheirDecoration) {
     };
     for (const RuleCase& c : cases) {
         Bot bot;
-        bot.setUseSetResponses(true);
-        bot.storeSetResponse("hi", c.response, ExactPhrase);
-        bot.setPrependText(c.prependText);
+        bot.settings().useSetResponses = true;
+        bot.rules().store("hi", c.response, ExactPhrase);
+        bot.settings().prependText = c.prependText;
         EXPECT_EQ(bot.respond(c.contact, "hi"), c.replies) << c.what;
     }
 }
 
 TEST(Respond, LearnedRepliesKeepThePlaceholder) {
     Bot bot;
-    bot.setUseLogs(true);
-    bot.addLearned("learned", "to %n\r\n");
+    bot.settings().useLogs = true;
+    bot.learned().add("learned", "to %n\r\n");
     EXPECT_EQ(bot.respond("pal", "learned"), Lines{"to %n"});
 }
 
@@ -134,11 +134,11 @@ TEST(Respond, SourcesInOrder) {
     };
     for (const SourceCase& c : cases) {
         Bot bot;
-        bot.setUseSetResponses(c.useSetResponses);
-        bot.setUseLogs(c.useLogs);
-        bot.storeSetResponse("hello", "rule", ExactPhrase);
-        bot.addLearned("hello", "learned hello\r\n");
-        bot.addLearned("good bye", "see you\r\nsoon\r\n");
+        bot.settings().useSetResponses = c.useSetResponses;
+        bot.settings().useLogs = c.useLogs;
+        bot.rules().store("hello", "rule", ExactPhrase);
+        bot.learned().add("hello", "learned hello\r\n");
+        bot.learned().add("good bye", "see you\r\nsoon\r\n");
         setRandomState(1);
         EXPECT_EQ(bot.respond("pal", c.message), c.replies) << c.what;
     }

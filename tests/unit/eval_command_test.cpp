@@ -233,15 +233,16 @@ TEST(ReportPage, LogTextsCannotAddMarkupOrScript) {
                              name + ": bye\n");
     }
     Bot bot;
-    bot.setLogFolders(folder.path() + "/logs");
-    bot.loadLogs();
+    bot.settings().logFolders = folder.path() + "/logs";
+    bot.learned().loadLogs(bot.settings().logFolders);
     EvalRequest request;
     request.compared = comparedSettings();
     request.examples = 2;
     EvalReport report;
     ASSERT_TRUE(evaluate(bot, report, request));
     ASSERT_EQ(report.examples.size(), 2u);
-    const std::string page = reportPage(report, bot.replyOptions(), {"/*d3*/", "/*c3*/", ""});
+    const std::string page =
+        reportPage(report, bot.settings().replyOptions, {"/*d3*/", "/*c3*/", ""});
     for (const char* absent :
          {"<script>alert", "<img", "</td></tr></table><script>", "\"q\"", "'a'", "& b", "\xE9"}) {
         EXPECT_EQ(page.find(absent), std::string::npos) << absent;

@@ -200,9 +200,9 @@ std::vector<std::vector<reference::Pair>> readFolder(const std::string& folder) 
 
 EvalReport evaluateFolder(const std::string& folder, const ReplyOptions& options = {}) {
     Bot bot;
-    bot.setLogFolders(folder);
-    bot.setReplyOptions(options);
-    bot.loadLogs();
+    bot.settings().logFolders = folder;
+    bot.settings().replyOptions = options;
+    bot.learned().loadLogs(bot.settings().logFolders);
     EvalReport report;
     EXPECT_TRUE(evaluate(bot, report)) << folder;
     return report;

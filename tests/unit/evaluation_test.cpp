@@ -128,11 +128,11 @@ TEST(EvalOwnLogs, LearnsFromTheEarlierPartOfEachContactsOwnFile) {
                      "b: green apple pie please now\nme: banana split\nb: blue sky\n"
                      "me: sky is blue\nb: blue sky today\nme: blue sky indeed\nb: bye\n");
     Bot bot;
-    bot.setLogFolders(folder.path() + "/logs");
+    bot.settings().logFolders = folder.path() + "/logs";
     ReplyOptions options;
     options.learnAcrossContacts = false;
-    bot.setReplyOptions(options);
-    bot.loadLogs();
+    bot.settings().replyOptions = options;
+    bot.learned().loadLogs(bot.settings().logFolders);
     EvalReport report;
     ASSERT_TRUE(evaluate(bot, report));
     EXPECT_EQ(report.holdOut, HoldOut::LastThirdOfEachFile);
@@ -141,7 +141,7 @@ TEST(EvalOwnLogs, LearnsFromTheEarlierPartOfEachContactsOwnFile) {
     EXPECT_NEAR(report.bot.wordF1, 100.0 * (4.0 / 8 + 4.0 / 6) / 2, 1e-9);
 
     // Learning across contacts, a's message is answered from b's file.
-    bot.setReplyOptions(ReplyOptions{});
+    bot.settings().replyOptions = ReplyOptions{};
     ASSERT_TRUE(evaluate(bot, report));
     EXPECT_EQ(report.holdOut, HoldOut::WholeFiles);
 }
@@ -167,8 +167,8 @@ TEST(EvalCompare, RecommendsOnlyWhatIsClearlyBetterForEachAnsweredMessage) {
     TempFolder folder;
     writeTwins(folder);
     Bot bot;
-    bot.setLogFolders(folder.path() + "/logs");
-    bot.loadLogs();
+    bot.settings().logFolders = folder.path() + "/logs";
+    bot.learned().loadLogs(bot.settings().logFolders);
     EvalRequest request;
     request.compared = comparedSettings();
     EvalReport report;
@@ -199,8 +199,8 @@ TEST(EvalExamples, DrawTheSameHeldOutMessagesEveryRun) {
     TempFolder folder;
     writeTwins(folder);
     Bot bot;
-    bot.setLogFolders(folder.path() + "/logs");
-    bot.loadLogs();
+    bot.settings().logFolders = folder.path() + "/logs";
+    bot.learned().loadLogs(bot.settings().logFolders);
     EvalRequest request;
     request.examples = 4;
     EvalReport first, second;
@@ -238,9 +238,9 @@ void writeSureAndUnsure(const TempFolder& folder) {
 EvalReport evaluateWith(const std::string& logs, const ReplyOptions& options,
                         const EvalRequest& request = {}) {
     Bot bot;
-    bot.setLogFolders(logs);
-    bot.setReplyOptions(options);
-    bot.loadLogs();
+    bot.settings().logFolders = logs;
+    bot.settings().replyOptions = options;
+    bot.learned().loadLogs(bot.settings().logFolders);
     EvalReport report;
     EXPECT_TRUE(evaluate(bot, report, request)) << logs;
     return report;

@@ -47,15 +47,16 @@ std::string fileBytes(const std::string& path) {
 // Every setting of a Bot in one line, to compare two Bots and to show in a
 // failure message.
 std::string describe(const Bot& bot) {
-    std::string text =
-        "logs=" + std::to_string(bot.useLogs()) + " start=" + std::to_string(bot.loadOnStart()) +
-        " rules=" + std::to_string(bot.useSetResponses()) +
-        " responses=" + std::to_string(bot.responseCount()) +
-        " curses=" + std::to_string(bot.curseCount()) +
-        " delay=" + std::to_string(bot.replyDelay()) + " prepend=[" +
-        bot.prependText().substr(0, 40) + "] (" + std::to_string(bot.prependText().size()) +
-        ") append=[" + bot.appendText() + "] folder=[" + bot.logFolders() + "]";
-    for (const auto& [message, rule] : bot.setResponses()) {
+    std::string text = "logs=" + std::to_string(bot.settings().useLogs) +
+                       " start=" + std::to_string(bot.settings().loadOnStart) +
+                       " rules=" + std::to_string(bot.settings().useSetResponses) +
+                       " responses=" + std::to_string(bot.responseCount()) +
+                       " curses=" + std::to_string(bot.curseCount()) +
+                       " delay=" + std::to_string(bot.settings().replyDelay) + " prepend=[" +
+                       bot.settings().prependText.substr(0, 40) + "] (" +
+                       std::to_string(bot.settings().prependText.size()) + ") append=[" +
+                       bot.settings().appendText + "] folder=[" + bot.settings().logFolders + "]";
+    for (const auto& [message, rule] : bot.rules().all()) {
         text += " {" + message + "|" + rule.response + "|" + std::to_string(rule.mode) + "}";
     }
     return text;
@@ -136,19 +137,19 @@ TEST(SettingsFaults, ReadOnlyFileIsReadAndASaveKeepsAWholeFile) {
     Bot bot;
     loadSettings(bot, folder.path());
     const std::string before = describe(bot);
-    EXPECT_EQ(bot.replyDelay(), 250u) << before;
-    EXPECT_EQ(bot.setResponses().size(), 1u) << before;
+    EXPECT_EQ(bot.settings().replyDelay, 250u) << before;
+    EXPECT_EQ(bot.rules().all().size(), 1u) << before;
 
     // Windows refuses to replace a read-only file, POSIX does not ask: either
     // way the file is one whole settings file afterwards, never a part of one.
-    bot.setUseLogs(false);
+    bot.settings().useLogs = false;
     saveSettings(bot);
     const std::string after = loadedFrom(folder.path());
     Bot changed;
     loadSettings(changed, folder.path());
-    EXPECT_TRUE(after == before || !changed.useLogs()) << after;
-    EXPECT_EQ(changed.replyDelay(), 250u) << after;
-    EXPECT_EQ(changed.setResponses().size(), 1u) << after;
+    EXPECT_TRUE(after == before || !changed.settings().useLogs) << after;
+    EXPECT_EQ(changed.settings().replyDelay, 250u) << after;
+    EXPECT_EQ(changed.rules().all().size(), 1u) << after;
     EXPECT_FALSE(fs::exists(path + ".new"));
     makeWritable(path);
 }
@@ -175,7 +176,7 @@ TEST(SettingsFaults, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
     // A process that may write anyway (an administrator, or Windows, which
     // ignores the attribute on folders) sees an ordinary save.
     const bool folderRefusesWrites = !canCreateFileIn(settingsFolder);
-    bot.setPrependText("changed");
+    bot.settings().prependText = "changed";
     saveSettings(bot);
     const std::string after = loadedFrom(settingsFolder);
     makeWritable(settingsFolder);
@@ -185,7 +186,7 @@ TEST(SettingsFaults, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
     } else {
         Bot saved;
         loadSettings(saved, settingsFolder);
-        EXPECT_EQ(saved.prependText(), "changed") << after;
+        EXPECT_EQ(saved.settings().prependText, "changed") << after;
     }
     EXPECT_FALSE(fs::exists(path + ".new"));
 }
@@ -206,10 +207,10 @@ TEST(SettingsFaults, TenMegabyteFileIsReadAndSavedBackWhole) {
 
     Bot bot;
     loadSettings(bot, folder.path());
-    EXPECT_EQ(bot.prependText(), std::string(2047, 'p'));
-    EXPECT_EQ(bot.replyDelay(), 250u);
-    ASSERT_EQ(bot.setResponses().size(), 1u);
-    EXPECT_EQ(bot.setResponseFor("hello").response, "hi");
+    EXPECT_EQ(bot.settings().prependText, std::string(2047, 'p'));
+    EXPECT_EQ(bot.settings().replyDelay, 250u);
+    ASSERT_EQ(bot.rules().all().size(), 1u);
+    EXPECT_EQ(bot.rules().responseFor("hello").response, "hi");
     const std::string loaded = describe(bot);
 
     saveSettings(bot);
@@ -231,7 +232,7 @@ TEST(SettingsFaults, FileHeldOpenAtLoadSurvivesTheSave) {
     Bot bot;
     EXPECT_EQ(loadSettings(bot, folder.path()), SettingsFileState::Unreadable);
     CloseHandle(held);
-    EXPECT_EQ(bot.settingsFileState(), SettingsFileState::Unreadable);
+    EXPECT_EQ(bot.settings().fileState, SettingsFileState::Unreadable);
     EXPECT_EQ(describe(bot), defaults());
     saveSettings(bot);
     EXPECT_EQ(fileBytes(path), kSavedSettings);
@@ -269,7 +270,7 @@ TEST(SettingsFaults, FileThatCannotBeReadAtLoadSurvivesTheSave) {
             describe(bot) != defaults()) {
             return 3;
         }
-        bot.setUseLogs(true);
+        bot.settings().useLogs = true;
         saveSettings(bot);
         return 0;
     });
@@ -290,7 +291,7 @@ TEST(SettingsFaults, SaveWhoseWritesFailPartWayKeepsThePreviousFile) {
             Bot bot;
             loadSettings(bot, folder.path());
             for (int i = 0; i < 100; ++i) {
-                bot.storeSetResponse("rule " + std::to_string(i), "a reply to it", 0);
+                bot.rules().store("rule " + std::to_string(i), "a reply to it", 0);
             }
             if (settingsText(bot).size() <= limit) {
                 return 2;
@@ -322,12 +323,12 @@ class LogFaults : public ::testing::Test {
         for (const std::string& entry : folders) {
             list += root_.path() + "/" + entry + ";";
         }
-        bot_.setLogFolders(list);
-        bot_.loadLogs();
+        bot_.settings().logFolders = list;
+        bot_.learned().loadLogs(bot_.settings().logFolders);
     }
     std::string pairs() const {
         std::string text;
-        for (const LearnedPair& pair : bot_.learned()) {
+        for (const LearnedPair& pair : bot_.learned().pairs()) {
             text.append("{").append(pair.message).append("|").append(pair.response).append("}");
         }
         return text;
@@ -350,7 +351,7 @@ TEST_F(LogFaults, FolderNamedLikeALogIsSkipped) {
     root_.writeFile("logs/fox.log", kFoxLog);
     load({"logs"});
     EXPECT_EQ(pairs(), "{are you there|yes\r\n}");
-    EXPECT_EQ(bot_.ingestStats().filesRead, 1u);
+    EXPECT_EQ(bot_.learned().ingestStats().filesRead, 1u);
 }
 
 TEST_F(LogFaults, BinaryFileGivesItsPairsByteForByteAndNothingElse) {
@@ -374,7 +375,7 @@ TEST_F(LogFaults, MegabyteLineEndsOnlyItsFile) {
     root_.writeFile("logs/fox.log", kFoxLog);
     load({"logs"});
     EXPECT_EQ(pairs(), "{first|one\r\n}{are you there|yes\r\n}");
-    EXPECT_EQ(bot_.ingestStats().filesCut, 1u);
+    EXPECT_EQ(bot_.learned().ingestStats().filesCut, 1u);
 }
 
 TEST_F(LogFaults, LastLineWithoutLineBreakIsStillALine) {

@@ -44,12 +44,12 @@ Bot botOf(const std::vector<reference::Pair>& pairs, std::uint32_t selection,
           std::uint32_t minScore = 0) {
     Bot bot;
     for (const reference::Pair& pair : pairs) {
-        bot.addLearned(pair.message, pair.response);
+        bot.learned().add(pair.message, pair.response);
     }
     ReplyOptions options;
     options.selection = selection;
     options.minScore = minScore;
-    bot.setReplyOptions(options);
+    bot.settings().replyOptions = options;
     return bot;
 }
 
@@ -178,10 +178,10 @@ TEST(GramSelection, NothingSharedLeavesTheChoiceToTheDefaultRule) {
 
 // A Bot that learned the log files of `folder` with these settings.
 void learnFrom(Bot& bot, const std::string& folder, const ReplyOptions& options) {
-    bot.setLogFolders(folder);
-    bot.setUseLogs(true);
-    bot.setReplyOptions(options);
-    bot.loadLogs();
+    bot.settings().logFolders = folder;
+    bot.settings().useLogs = true;
+    bot.settings().replyOptions = options;
+    bot.learned().loadLogs(bot.settings().logFolders);
 }
 
 // "broken" is common in the whole database and rare in bob's own log: weighed
@@ -202,14 +202,14 @@ TEST(GramSelection, AContactsOwnPairsAreWeighedOverTheWholeDatabase) {
     options.learnAcrossContacts = false;
     Bot bot;
     learnFrom(bot, folder.path() + "/logs", options);
-    ASSERT_EQ(bot.learned().size(), 23u);
+    ASSERT_EQ(bot.learned().pairs().size(), 23u);
     const std::string message = "wifi broken slow";
     EXPECT_EQ(bot.respond("bob", message), std::vector<std::string>{"bob-two"});
 
-    const std::vector<reference::Pair> pairs = reference::copiesOf(bot.learned());
+    const std::vector<reference::Pair> pairs = reference::copiesOf(bot.learned().pairs());
     std::vector<std::size_t> bobs;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (bot.learnedSource(i) == "bob") {
+        if (bot.learned().source(i) == "bob") {
             bobs.push_back(i);
         }
     }
@@ -253,7 +253,7 @@ TEST(MinScore, AReplyIsSentOnlyWhenTheBestScoreReachesIt) {
                                  " Min Score=" + std::to_string(test.minScore) + " '" +
                                  test.message + "'";
         Bot bot = botOf(pairs, test.selection, test.minScore);
-        bot.setUseLogs(true);
+        bot.settings().useLogs = true;
         const LearnedChoice choice = bot.chooseLearned("friend", test.message);
         EXPECT_EQ(choice.outcome, test.outcome) << what << " scored " << choice.bestScore;
         EXPECT_EQ(bot.respond("friend", test.message).empty(), test.outcome != Outcome::Reply)
@@ -442,10 +442,10 @@ TEST(GramSelectionDifferential, IndexFollowsTheDatabaseAsItGrows) {
     Bot bot;
     ReplyOptions options;
     options.selection = ReplyOptions::kGrams;
-    bot.setReplyOptions(options);
+    bot.settings().replyOptions = options;
     std::vector<reference::Pair> stored;
     for (const reference::Pair& pair : all) {
-        bot.addLearned(pair.message, pair.response);
+        bot.learned().add(pair.message, pair.response);
         stored.push_back(pair);
         double best = 0;
         const std::vector<std::size_t> expected =
@@ -453,8 +453,8 @@ TEST(GramSelectionDifferential, IndexFollowsTheDatabaseAsItGrows) {
         EXPECT_EQ(asSizes(bot.chooseLearned("friend", "wifi broken screen").candidates), expected)
             << stored.size() << " pairs";
     }
-    bot.clearLearned();
-    bot.addLearned("screen", "only");
+    bot.learned().clear();
+    bot.learned().add("screen", "only");
     EXPECT_EQ(asSizes(bot.chooseLearned("friend", "wifi broken screen").candidates),
               std::vector<std::size_t>{0});
 }

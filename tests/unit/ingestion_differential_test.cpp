@@ -25,11 +25,12 @@ namespace fs = std::filesystem;
 void expectSamePairs(const std::string& path, const std::string& contact,
                      reference::Room room = {}) {
     const std::vector<reference::Pair> expected = reference::ingestLogFile(path, contact, room);
-    Bot bot(Bot::CapacityForTests{
-        static_cast<std::uint32_t>(std::min<std::size_t>(room.pairs, Bot::kDefaultMaxLearned)),
-        std::min(room.textBytes, Bot::kDefaultMaxLearnedText)});
-    bot.ingestLogFile(path, contact);
-    const std::vector<LearnedPair>& actual = bot.learned();
+    Bot bot(LearnedDatabase::CapacityForTests{
+        static_cast<std::uint32_t>(
+            std::min<std::size_t>(room.pairs, LearnedDatabase::kDefaultMaxPairs)),
+        std::min(room.textBytes, LearnedDatabase::kDefaultMaxTextBytes)});
+    bot.learned().ingestLogFile(path, contact);
+    const std::vector<LearnedPair>& actual = bot.learned().pairs();
     ASSERT_EQ(actual.size(), expected.size()) << path << " as contact '" << contact << "'";
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(actual[i].message, expected[i].message) << path << " pair " << i;

@@ -29,13 +29,13 @@ std::string logText(std::initializer_list<std::string> lines) {
 using reference::Pair;
 
 std::vector<Pair> pairsOf(const Bot& bot) {
-    return reference::copiesOf(bot.learned());
+    return reference::copiesOf(bot.learned().pairs());
 }
 
 // The pairs of one file ingested on its own.
 std::vector<Pair> ingestOne(const std::string& path, const std::string& contact) {
     Bot bot;
-    bot.ingestLogFile(path, contact);
+    bot.learned().ingestLogFile(path, contact);
     return pairsOf(bot);
 }
 
@@ -122,11 +122,11 @@ TEST(IngestLogFile, PairsTheContactsLastLineWithTheUsersAnswer) {
                                                              "[09:04] Owl: fine",
                                                          }));
     Bot bot;
-    bot.ingestLogFile(path, "fox");
+    bot.learned().ingestLogFile(path, "fox");
     EXPECT_EQ(pairsOf(bot), (std::vector<Pair>{{"hello?", "yes\r\nwhat is up\r\n"}}));
-    EXPECT_EQ(bot.ingestStats().filesRead, 1u);
-    EXPECT_EQ(bot.ingestStats().linesRead, 7u);
-    EXPECT_EQ(bot.ingestStats().linesSkipped, 0u);
+    EXPECT_EQ(bot.learned().ingestStats().filesRead, 1u);
+    EXPECT_EQ(bot.learned().ingestStats().linesRead, 7u);
+    EXPECT_EQ(bot.learned().ingestStats().linesSkipped, 0u);
 }
 
 struct FileCase {
@@ -218,9 +218,9 @@ TEST(IngestLogFile, LineOverTheLimitEndsTheFile) {
     EXPECT_EQ(full[1].response, userLineOf(2047).substr(5) + kCrLf);
 
     Bot bot;
-    bot.ingestLogFile(folder.writeFile("b/fox.log", contents(2048)), "fox");
+    bot.learned().ingestLogFile(folder.writeFile("b/fox.log", contents(2048)), "fox");
     EXPECT_EQ(pairsOf(bot), (std::vector<Pair>{{"p", "a\r\n"}})) << "a line of 2048 bytes";
-    EXPECT_EQ(bot.ingestStats().filesCut, 1u);
+    EXPECT_EQ(bot.learned().ingestStats().filesCut, 1u);
 }
 
 TEST(IngestLogFile, OverLongContactLineDropsThePendingPair) {
@@ -236,10 +236,10 @@ TEST(IngestLogFile, OverLongContactLineDropsThePendingPair) {
 TEST(IngestLogFile, MissingFileAddsNothing) {
     TempFolder folder;
     Bot bot;
-    bot.addLearned("kept", "yes\r\n");
-    bot.ingestLogFile(folder.path() + "\\absent.log", "absent");
-    bot.ingestLogFile(folder.makeFolder("sub.log"), "sub");
-    EXPECT_EQ(bot.learnedCount(), 1u);
+    bot.learned().add("kept", "yes\r\n");
+    bot.learned().ingestLogFile(folder.path() + "\\absent.log", "absent");
+    bot.learned().ingestLogFile(folder.makeFolder("sub.log"), "sub");
+    EXPECT_EQ(bot.learned().count(), 1u);
 }
 
 // Three folders of one file each; the pairs say where they came from.
@@ -258,12 +258,12 @@ class LoadLogs : public ::testing::Test {
 
     std::vector<std::string> messagesAfterLoading(const std::string& folders,
                                                   std::uint32_t capacity = 30000) {
-        Bot bot(Bot::CapacityForTests{capacity});
-        bot.setLogFolders(folders);
-        bot.loadLogs();
-        stats_ = bot.ingestStats();
+        Bot bot(LearnedDatabase::CapacityForTests{capacity});
+        bot.settings().logFolders = folders;
+        bot.learned().loadLogs(bot.settings().logFolders);
+        stats_ = bot.learned().ingestStats();
         std::vector<std::string> messages;
-        for (const LearnedPair& pair : bot.learned()) {
+        for (const LearnedPair& pair : bot.learned().pairs()) {
             messages.emplace_back(pair.message);
         }
         return messages;
@@ -287,21 +287,21 @@ TEST_F(LoadLogs, FoldersInListOrder) {
 
 TEST_F(LoadLogs, EmptyListEmptiesTheDatabase) {
     Bot bot;
-    bot.setLogFolders(a_);
-    bot.loadLogs();
-    ASSERT_EQ(bot.learnedCount(), 2u);
-    bot.setLogFolders("");
-    bot.loadLogs();
-    EXPECT_EQ(bot.learnedCount(), 0u);
-    EXPECT_EQ(bot.ingestStats().foldersSearched, 0u);
+    bot.settings().logFolders = a_;
+    bot.learned().loadLogs(bot.settings().logFolders);
+    ASSERT_EQ(bot.learned().count(), 2u);
+    bot.settings().logFolders = "";
+    bot.learned().loadLogs(bot.settings().logFolders);
+    EXPECT_EQ(bot.learned().count(), 0u);
+    EXPECT_EQ(bot.learned().ingestStats().foldersSearched, 0u);
 }
 
 TEST_F(LoadLogs, ReloadingRebuildsFromScratch) {
     Bot bot;
-    bot.setLogFolders(a_);
-    bot.loadLogs();
-    bot.loadLogs();
-    EXPECT_EQ(bot.learnedCount(), 2u);
+    bot.settings().logFolders = a_;
+    bot.learned().loadLogs(bot.settings().logFolders);
+    bot.learned().loadLogs(bot.settings().logFolders);
+    EXPECT_EQ(bot.learned().count(), 2u);
 }
 
 TEST_F(LoadLogs, MissingFoldersAndOtherFilesAddNothing) {
@@ -332,7 +332,7 @@ std::string recordsOf(const Bot& bot) {
     static const char* const kOutcomes[] = {"whole", "cut-long", "cut-full", "not-read",
                                             "unreadable"};
     std::string text;
-    for (const LogFileRecord& record : bot.logFileRecords()) {
+    for (const LogFileRecord& record : bot.learned().logFileRecords()) {
         const std::size_t slash = record.path.find_last_of("\\/");
         text += std::string(kOutcomes[static_cast<int>(record.outcome)]) + " " +
                 std::to_string(record.pairs) + " " + record.path.substr(slash + 1) +
@@ -355,9 +355,9 @@ TEST_F(LoadLogs, EachFileIsRecordedWithWhatBecameOfIt) {
         {5, "whole 2 fox.log;whole 2 hare.log;whole 1 owl.log;"},
     };
     for (const auto& c : cases) {
-        Bot bot(Bot::CapacityForTests{c.capacity});
-        bot.setLogFolders(list);
-        bot.loadLogs();
+        Bot bot(LearnedDatabase::CapacityForTests{c.capacity});
+        bot.settings().logFolders = list;
+        bot.learned().loadLogs(bot.settings().logFolders);
         EXPECT_EQ(recordsOf(bot), c.records) << "capacity " << c.capacity;
     }
 }
@@ -370,14 +370,14 @@ TEST_F(LoadLogs, CutUnreadableAndUnlikelyFilesAreRecorded) {
     folder_.writeFile("A/quiet.log", logText({"Owl: talking to nobody", "Owl: still"}));
     folder_.writeFile("A/empty.log", "");
     Bot bot;
-    bot.setLogFolders(a_);
-    bot.loadLogs();
+    bot.settings().logFolders = a_;
+    bot.learned().loadLogs(bot.settings().logFolders);
     EXPECT_EQ(recordsOf(bot),
               "cut-long 0 cut.log;whole 0 empty.log no-log-line;unreadable 0 folder.log;"
               "whole 2 fox.log;whole 0 html.log no-log-line;whole 0 nick.log no-log-line;"
               "whole 0 quiet.log;");
-    bot.setLogFolders("");
-    bot.loadLogs();
+    bot.settings().logFolders = "";
+    bot.learned().loadLogs(bot.settings().logFolders);
     EXPECT_EQ(recordsOf(bot), "") << "a new load starts a new list";
 }
 
@@ -391,24 +391,25 @@ TEST(IngestLogFile, CapacityHoldsInsideAFile) {
     const std::vector<Pair> all = ingestOne(path, "fox");
     ASSERT_EQ(all.size(), 5u);
     for (std::uint32_t capacity = 1; capacity <= 6; ++capacity) {
-        Bot bot(Bot::CapacityForTests{capacity});
-        bot.ingestLogFile(path, "fox");
+        Bot bot(LearnedDatabase::CapacityForTests{capacity});
+        bot.learned().ingestLogFile(path, "fox");
         const std::size_t kept = std::min<std::size_t>(capacity, all.size());
         EXPECT_EQ(pairsOf(bot), std::vector<Pair>(all.begin(), all.begin() + kept))
             << "capacity " << capacity;
         EXPECT_EQ(recordsOf(bot), std::string(capacity < 5 ? "cut-full " : "whole ") +
                                       std::to_string(kept) + " fox.log;")
             << "capacity " << capacity;
-        EXPECT_EQ(bot.ingestStats().databaseFull, capacity <= 5) << "capacity " << capacity;
+        EXPECT_EQ(bot.learned().ingestStats().databaseFull, capacity <= 5)
+            << "capacity " << capacity;
         // A full database reads no further file.
-        bot.ingestLogFile(path, "fox");
-        EXPECT_EQ(bot.learnedCount(), std::min<std::size_t>(capacity, 2 * all.size()))
+        bot.learned().ingestLogFile(path, "fox");
+        EXPECT_EQ(bot.learned().count(), std::min<std::size_t>(capacity, 2 * all.size()))
             << "capacity " << capacity;
         // An emptied database has room again, and no record of what it held.
-        bot.clearLearned();
+        bot.learned().clear();
         EXPECT_EQ(recordsOf(bot), "") << "capacity " << capacity;
-        bot.ingestLogFile(path, "fox");
-        EXPECT_EQ(bot.learnedCount(), kept) << "capacity " << capacity;
+        bot.learned().ingestLogFile(path, "fox");
+        EXPECT_EQ(bot.learned().count(), kept) << "capacity " << capacity;
     }
 }
 
@@ -428,8 +429,8 @@ TEST(IngestLogFile, TextCapacityEndsTheReadingBeforeAResponseWouldPassIt) {
     const std::vector<Pair> all = ingestOne(path, "fox");
     ASSERT_EQ(all.size(), 4u);
     for (const auto& c : cases) {
-        Bot bot(Bot::CapacityForTests{30000, c.textCapacity});
-        bot.ingestLogFile(path, "fox");
+        Bot bot(LearnedDatabase::CapacityForTests{30000, c.textCapacity});
+        bot.learned().ingestLogFile(path, "fox");
         EXPECT_EQ(pairsOf(bot), std::vector<Pair>(all.begin(), all.begin() + c.pairs))
             << "text capacity " << c.textCapacity;
         EXPECT_EQ(recordsOf(bot),
@@ -467,7 +468,7 @@ TEST(IngestLogFile, Utf8ByteOrderMarkIsNotPartOfTheFirstLine) {
     for (const auto& c : cases) {
         TempFolder folder;
         Bot bot;
-        bot.ingestLogFile(folder.writeFile("fox.log", c.contents), "fox");
+        bot.learned().ingestLogFile(folder.writeFile("fox.log", c.contents), "fox");
         EXPECT_EQ(pairsOf(bot), c.pairs) << c.what;
         EXPECT_EQ(recordsOf(bot), c.record) << c.what;
     }
@@ -499,8 +500,8 @@ TEST(IngestLogFile, Utf16FilesAreNotedAndGiveNothing) {
     for (const auto& c : cases) {
         TempFolder folder;
         Bot bot;
-        bot.ingestLogFile(folder.writeFile("fox.log", c.contents), "fox");
-        EXPECT_EQ(bot.learnedCount(), 0u) << c.what;
+        bot.learned().ingestLogFile(folder.writeFile("fox.log", c.contents), "fox");
+        EXPECT_EQ(bot.learned().count(), 0u) << c.what;
         EXPECT_EQ(recordsOf(bot), c.record) << c.what;
     }
 }
@@ -532,8 +533,8 @@ std::vector<std::string> logFilesOf(const std::string& folder) {
 }
 
 void expectWellFormed(const Bot& bot, const std::string& folders) {
-    for (std::size_t i = 0; i < bot.learned().size(); ++i) {
-        const LearnedPair& pair = bot.learned()[i];
+    for (std::size_t i = 0; i < bot.learned().pairs().size(); ++i) {
+        const LearnedPair& pair = bot.learned().pairs()[i];
         EXPECT_FALSE(pair.message.empty()) << folders << " pair " << i;
         ASSERT_GE(pair.response.size(), 3u) << folders << " pair " << i;
         EXPECT_EQ(pair.response.substr(pair.response.size() - 2), kCrLf)
@@ -555,20 +556,20 @@ TEST(RealLogs, EveryUserFolderGivesItsKnownCount) {
                    {"ikonia", 297}};
     for (const auto& folder : folders) {
         Bot bot;
-        bot.setLogFolders(dataFolder(std::string("irc-ubuntu/") + folder.user));
-        bot.loadLogs();
-        EXPECT_EQ(bot.learnedCount(), folder.pairs) << folder.user;
-        EXPECT_EQ(bot.ingestStats().filesCut, 0u) << folder.user;
+        bot.settings().logFolders = dataFolder(std::string("irc-ubuntu/") + folder.user);
+        bot.learned().loadLogs(bot.settings().logFolders);
+        EXPECT_EQ(bot.learned().count(), folder.pairs) << folder.user;
+        EXPECT_EQ(bot.learned().ingestStats().filesCut, 0u) << folder.user;
         expectWellFormed(bot, folder.user);
     }
 }
 
 TEST(RealLogs, EnglishCorpusIsWellFormed) {
     Bot bot;
-    bot.setLogFolders(dataFolder("corpus-english"));
-    bot.loadLogs();
-    EXPECT_GT(bot.learnedCount(), 2000u);
-    EXPECT_LT(bot.learnedCount(), 2300u);
+    bot.settings().logFolders = dataFolder("corpus-english");
+    bot.learned().loadLogs(bot.settings().logFolders);
+    EXPECT_GT(bot.learned().count(), 2000u);
+    EXPECT_LT(bot.learned().count(), 2300u);
     expectWellFormed(bot, "corpus-english");
 }
 
@@ -576,8 +577,8 @@ TEST(RealLogs, NothingIsReadPastTheFileThatFillsTheDatabase) {
     const std::string first = dataFolder("irc-ubuntu/ActionParsnip");
     const std::string list = first + ";" + dataFolder("irc-ubuntu/Seveas");
     Bot everything;
-    everything.setLogFolders(list);
-    everything.loadLogs();
+    everything.settings().logFolders = list;
+    everything.learned().loadLogs(everything.settings().logFolders);
     const std::vector<Pair> all = pairsOf(everything);
 
     for (const std::uint32_t capacity : {1u, 50u, 200u}) {
@@ -594,22 +595,22 @@ TEST(RealLogs, NothingIsReadPastTheFileThatFillsTheDatabase) {
         }
         ASSERT_GE(pairs, capacity) << "the first folder alone fills " << capacity;
 
-        Bot bot(Bot::CapacityForTests{capacity});
-        bot.setLogFolders(list);
-        bot.loadLogs();
+        Bot bot(LearnedDatabase::CapacityForTests{capacity});
+        bot.settings().logFolders = list;
+        bot.learned().loadLogs(bot.settings().logFolders);
         const std::vector<Pair> loaded = pairsOf(bot);
         // That file is read up to the limit.
         ASSERT_EQ(loaded.size(), capacity) << "capacity " << capacity;
         EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), all.begin()))
             << "capacity " << capacity << ": not the first pairs of a full load";
-        EXPECT_EQ(bot.ingestStats().filesRead, filesRead) << "capacity " << capacity;
-        EXPECT_EQ(bot.ingestStats().foldersSearched, 1u) << "capacity " << capacity;
+        EXPECT_EQ(bot.learned().ingestStats().filesRead, filesRead) << "capacity " << capacity;
+        EXPECT_EQ(bot.learned().ingestStats().foldersSearched, 1u) << "capacity " << capacity;
         // Every file of both folders is recorded; those after the limit unread.
         const std::size_t allFiles =
             logFilesOf(first).size() + logFilesOf(dataFolder("irc-ubuntu/Seveas")).size();
-        ASSERT_EQ(bot.logFileRecords().size(), allFiles) << "capacity " << capacity;
+        ASSERT_EQ(bot.learned().logFileRecords().size(), allFiles) << "capacity " << capacity;
         for (std::size_t i = filesRead; i < allFiles; ++i) {
-            EXPECT_EQ(bot.logFileRecords()[i].outcome, LogFileOutcome::NotReadFull)
+            EXPECT_EQ(bot.learned().logFileRecords()[i].outcome, LogFileOutcome::NotReadFull)
                 << "capacity " << capacity << " file " << i;
         }
     }

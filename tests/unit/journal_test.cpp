@@ -271,12 +271,12 @@ TEST(JournalEntry, TakesTheSourceFromTheDecision) {
                      "[09:00] Me: first\r\n[09:01] Owl: hello there\r\n[09:02] Me: hi owl\r\n"
                      "[09:03] Owl: bye\r\n");
     Bot bot;
-    bot.setLogFolders(folder.path() + "/logs");
-    bot.setUseLogs(true);
-    bot.loadLogs();
-    ASSERT_EQ(bot.learnedCount(), 1u);
-    bot.setUseSetResponses(true);
-    bot.storeSetResponse("bread", "bread talk", ContainsPhrase);
+    bot.settings().logFolders = folder.path() + "/logs";
+    bot.settings().useLogs = true;
+    bot.learned().loadLogs(bot.settings().logFolders);
+    ASSERT_EQ(bot.learned().count(), 1u);
+    bot.settings().useSetResponses = true;
+    bot.rules().store("bread", "bread talk", ContainsPhrase);
 
     const Decision learned = bot.decide("owl", "Hello there");
     JournalEntry entry = journalEntryFor(bot, learned, "ICQ", "Hello there", at(9, 5));
@@ -326,9 +326,9 @@ TEST(JournalSettings, TheTwoKeysReadAsDocumentedAndDefaultsWriteNothing) {
         folder.writeFile("tarvolenvoq.ini", std::string("[Tarvolen]\r\n") + test.lines);
         Bot bot;
         loadSettings(bot, folder.path());
-        EXPECT_EQ(bot.replyOptions().journal, test.journal) << test.lines;
-        EXPECT_EQ(bot.replyOptions().journalSize, test.size) << test.lines;
-        EXPECT_EQ(!bot.replyOptions().warnings.empty(), test.warns) << test.lines;
+        EXPECT_EQ(bot.settings().replyOptions.journal, test.journal) << test.lines;
+        EXPECT_EQ(bot.settings().replyOptions.journalSize, test.size) << test.lines;
+        EXPECT_EQ(!bot.settings().replyOptions.warnings.empty(), test.warns) << test.lines;
     }
 
     TempFolder folder;
@@ -341,12 +341,12 @@ TEST(JournalSettings, TheTwoKeysReadAsDocumentedAndDefaultsWriteNothing) {
     ReplyOptions options;
     options.journal = true;
     options.journalSize = 8192;
-    bot.setReplyOptions(options);
+    bot.settings().replyOptions = options;
     saveSettings(bot);
     Bot again;
     loadSettings(again, folder.path());
-    EXPECT_TRUE(again.replyOptions().journal);
-    EXPECT_EQ(again.replyOptions().journalSize, 8192u);
+    EXPECT_TRUE(again.settings().replyOptions.journal);
+    EXPECT_EQ(again.settings().replyOptions.journalSize, 8192u);
 }
 
 }  // namespace

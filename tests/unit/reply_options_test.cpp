@@ -40,7 +40,7 @@ ReplyOptions loadedOptions(const std::string& mainSection) {
     folder.writeFile(kFileName, "[Tarvolen]\r\n" + mainSection);
     Bot bot;
     loadSettings(bot, folder.path());
-    return bot.replyOptions();
+    return bot.settings().replyOptions;
 }
 
 TEST(ReplyOptionsFile, ReadsEachKeyAndTurnsBadValuesIntoDefaults) {
@@ -112,7 +112,7 @@ TEST(ReplyOptionsFile, DefaultsAddNoKeyAndOthersFollowTheExistingKeysInOrder) {
     options.ignoreContacts = "bob;ann";
     options.maxRepliesPerContact = 3;
     options.replyWindowMinutes = 30;
-    plain.setReplyOptions(options);
+    plain.settings().replyOptions = options;
     saveSettings(plain);
     ASSERT_TRUE(platform::readFile(path, saved));
     std::size_t last = saved.find("Folder=");
@@ -127,15 +127,15 @@ TEST(ReplyOptionsFile, DefaultsAddNoKeyAndOthersFollowTheExistingKeysInOrder) {
     }
     Bot again;
     loadSettings(again, folder.path());
-    EXPECT_EQ(describe(again.replyOptions()), describe(options));
+    EXPECT_EQ(describe(again.settings().replyOptions), describe(options));
 }
 
 // A Bot that learned from `folder` with learned replies on.
 void loadLogs(Bot& bot, const std::string& folder, const ReplyOptions& options) {
-    bot.setLogFolders(folder);
-    bot.setUseLogs(true);
-    bot.setReplyOptions(options);
-    bot.loadLogs();
+    bot.settings().logFolders = folder;
+    bot.settings().useLogs = true;
+    bot.settings().replyOptions = options;
+    bot.learned().loadLogs(bot.settings().logFolders);
 }
 
 std::string allData() {
@@ -183,8 +183,8 @@ TEST(MinSharedWords, TriggerWordsAndRulesAreNotHeldBack) {
     options.minSharedWords = 5;
     Bot bot;
     loadLogs(bot, allData(), options);
-    bot.setUseSetResponses(true);
-    ASSERT_TRUE(bot.storeSetResponse("xyzzy", "nothing happens", AnyWords));
+    bot.settings().useSetResponses = true;
+    ASSERT_TRUE(bot.rules().store("xyzzy", "nothing happens", AnyWords));
     EXPECT_EQ(bot.respond("friend", "xyzzy plugh"), std::vector<std::string>{"nothing happens"});
     EXPECT_EQ(bot.respond("friend", "quentarlow"),
               std::vector<std::string>{"yorl is a wicked genius"});
@@ -193,9 +193,9 @@ TEST(MinSharedWords, TriggerWordsAndRulesAreNotHeldBack) {
 // Each file's responses, by the contact that file is named after.
 std::set<std::string> responsesOf(const Bot& bot, const std::string& contact) {
     std::set<std::string> own;
-    for (std::size_t i = 0; i < bot.learned().size(); ++i) {
-        if (bot.learnedSource(i) == contact) {
-            own.insert(std::string(bot.learned()[i].response));
+    for (std::size_t i = 0; i < bot.learned().pairs().size(); ++i) {
+        if (bot.learned().source(i) == contact) {
+            own.insert(std::string(bot.learned().pairs()[i].response));
         }
     }
     return own;
@@ -208,14 +208,14 @@ TEST(LearnAcrossContacts, AContactIsAnsweredOnlyFromItsOwnLog) {
         options.selection = selection;
         Bot bot;
         loadLogs(bot, testDataDir() + "/corpus-english", options);
-        ASSERT_GT(bot.learnedFiles().size(), 1u);
+        ASSERT_GT(bot.learned().files().size(), 1u);
         // Every contact asks what every other contact said: a reply must
         // always be one of the asking contact's own logged answers.
         std::size_t answered = 0;
-        for (const LearnedFile& file : bot.learnedFiles()) {
+        for (const LearnedFile& file : bot.learned().files()) {
             const std::set<std::string> own = responsesOf(bot, file.contact);
-            for (std::size_t i = 0; i < bot.learned().size(); i += 7) {
-                const std::string message = std::string(bot.learned()[i].message);
+            for (std::size_t i = 0; i < bot.learned().pairs().size(); i += 7) {
+                const std::string message = std::string(bot.learned().pairs()[i].message);
                 std::string expected;
                 for (const std::string& line : bot.respond(file.contact, message)) {
                     expected += line + "\r\n";
@@ -229,7 +229,7 @@ TEST(LearnAcrossContacts, AContactIsAnsweredOnlyFromItsOwnLog) {
                     << "': " << expected << " (Selection=" << selection << ")";
             }
         }
-        EXPECT_GT(answered, bot.learned().size() / 7) << "Selection=" << selection;
+        EXPECT_GT(answered, bot.learned().pairs().size() / 7) << "Selection=" << selection;
         EXPECT_TRUE(bot.respond("nobody-with-a-log", "hello there").empty());
     }
 }
@@ -270,7 +270,7 @@ TEST(LearnAcrossContacts, NamesCompareAsTheContactTableNormalisesThem) {
 TEST(ReplyOptionsDefaults, ReplyAndDrawsStayAsTheOriginalRule) {
     Bot bot;
     loadLogs(bot, testDataDir() + "/corpus-english", ReplyOptions{});
-    const std::vector<reference::Pair> pairs = reference::copiesOf(bot.learned());
+    const std::vector<reference::Pair> pairs = reference::copiesOf(bot.learned().pairs());
     setRandomState(99);
     reference::Generator generator{randomState()};
     for (std::size_t i = 0; i < pairs.size(); i += 23) {

@@ -16,6 +16,7 @@
 #include "engine/learned_index.h"
 #include "engine/random.h"
 #include "engine/text.h"
+#include "support/chosen_response.h"
 #include "support/reference_responder.h"
 #include "support/test_data.h"
 
@@ -41,20 +42,20 @@ std::string describe(std::size_t index, const std::string& message) {
            " bytes) '" + shown + (message.size() > 80 ? "...'" : "'");
 }
 
-// Runs the messages in sequence through Bot::learnedReply and the plain scan,
+// Runs the messages in sequence through Bot::chooseLearned and the plain scan,
 // both starting from the same generator state: the replies and the states after
 // each choice must agree.
 void expectSameChoices(const std::vector<reference::Pair>& pairs,
                        const std::vector<std::string>& messages, std::uint32_t startState = 12345) {
     Bot bot;
     for (const reference::Pair& pair : pairs) {
-        bot.addLearned(pair.message, pair.response);
+        bot.learned().add(pair.message, pair.response);
     }
     setRandomState(startState);
     reference::Generator generator{randomState()};
     for (std::size_t i = 0; i < messages.size(); ++i) {
         const std::string expected = reference::learnedReply(pairs, messages[i], generator);
-        ASSERT_EQ(bot.learnedReply(messages[i]), expected) << describe(i, messages[i]);
+        ASSERT_EQ(chosenResponse(bot, messages[i]), expected) << describe(i, messages[i]);
         ASSERT_EQ(randomState(), generator.state) << describe(i, messages[i]);
     }
 }
@@ -442,13 +443,13 @@ TEST(SelectionDifferential, IndexKeepsInStepWithTheDatabase) {
     std::vector<reference::Pair> stored;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (i == 250) {
-            bot.clearLearned();
+            bot.learned().clear();
             stored.clear();
         }
-        bot.addLearned(pairs[i].message, pairs[i].response);
+        bot.learned().add(pairs[i].message, pairs[i].response);
         stored.push_back(pairs[i]);
         const std::string& message = messages[i % messages.size()];
-        ASSERT_EQ(bot.learnedReply(message), reference::learnedReply(stored, message, generator))
+        ASSERT_EQ(chosenResponse(bot, message), reference::learnedReply(stored, message, generator))
             << describe(i, message) << " after " << stored.size() << " pairs";
         ASSERT_EQ(randomState(), generator.state) << describe(i, message);
     }

@@ -8,6 +8,7 @@
 #include "engine/bot.h"
 #include "engine/selection.h"
 #include "engine/random.h"
+#include "support/chosen_response.h"
 
 namespace {
 
@@ -92,22 +93,22 @@ TEST(LearnedReply, ThePairWithTheBestScoreAnswers) {
     for (const ReplyCase& c : cases) {
         Bot bot;
         for (const LearnedPair& pair : c.pairs) {
-            bot.addLearned(pair.message, pair.response);
+            bot.learned().add(pair.message, pair.response);
         }
         setRandomState(7);
-        EXPECT_EQ(bot.learnedReply(c.message), c.reply) << c.what;
+        EXPECT_EQ(chosenResponse(bot, c.message), c.reply) << c.what;
     }
 }
 
 TEST(LearnedReply, DrawsOnlyForTwoOrMoreCandidates) {
     Bot bot;
     setRandomState(99);
-    EXPECT_EQ(bot.learnedReply("hi"), "");
+    EXPECT_EQ(chosenResponse(bot, "hi"), "");
     EXPECT_EQ(randomState(), 99u) << "empty database";
 
-    bot.addLearned("hi", "one\r\n");
-    bot.addLearned("something much longer", "never\r\n");
-    EXPECT_EQ(bot.learnedReply("hi"), "one\r\n");
+    bot.learned().add("hi", "one\r\n");
+    bot.learned().add("something much longer", "never\r\n");
+    EXPECT_EQ(chosenResponse(bot, "hi"), "one\r\n");
     EXPECT_EQ(randomState(), 99u) << "single candidate";
 }
 
@@ -115,7 +116,7 @@ TEST(LearnedReply, DrawsOnlyForTwoOrMoreCandidates) {
 Bot tiedBot(int n) {
     Bot bot;
     for (int i = 0; i < n; ++i) {
-        bot.addLearned("same", std::to_string(i) + "\r\n");
+        bot.learned().add("same", std::to_string(i) + "\r\n");
     }
     return bot;
 }
@@ -131,22 +132,22 @@ TEST(LearnedReply, TiesAreShuffledWithTheGenerator) {
     const std::uint32_t afterFourDraws = randomState();
     const Bot five = tiedBot(5);
     setRandomState(1);
-    EXPECT_EQ(five.learnedReply("same"), "4\r\n");
+    EXPECT_EQ(chosenResponse(five, "same"), "4\r\n");
     EXPECT_EQ(randomState(), afterFourDraws) << "one draw per k = 1..4";
 
     // Two candidates: 41%2=1 keeps the order, 18467%2=1 keeps it, 6334%2=0 swaps.
     const Bot two = tiedBot(2);
     setRandomState(1);
-    EXPECT_EQ(two.learnedReply("same"), "0\r\n");
-    EXPECT_EQ(two.learnedReply("same"), "0\r\n");
-    EXPECT_EQ(two.learnedReply("same"), "1\r\n");
+    EXPECT_EQ(chosenResponse(two, "same"), "0\r\n");
+    EXPECT_EQ(chosenResponse(two, "same"), "0\r\n");
+    EXPECT_EQ(chosenResponse(two, "same"), "1\r\n");
 }
 
 TEST(LearnedReply, SameStateGivesTheSameChoices) {
     Bot bot;
     for (int i = 0; i < 40; ++i) {
-        bot.addLearned("hi there", "a" + std::to_string(i) + "\r\n");
-        bot.addLearned("there hi", "b" + std::to_string(i) + "\r\n");
+        bot.learned().add("hi there", "a" + std::to_string(i) + "\r\n");
+        bot.learned().add("there hi", "b" + std::to_string(i) + "\r\n");
     }
     const std::vector<std::string> messages = {"hi there", "there hi", "hi", "there"};
     const auto run = [&] {
@@ -154,7 +155,7 @@ TEST(LearnedReply, SameStateGivesTheSameChoices) {
         std::vector<std::string> replies;
         for (int round = 0; round < 5; ++round) {
             for (const std::string& message : messages) {
-                replies.push_back(bot.learnedReply(message));
+                replies.push_back(chosenResponse(bot, message));
             }
         }
         return replies;
@@ -196,7 +197,7 @@ TEST(LearnedReply, LargeCandidateListsWidenTheDraw) {
     }
     ASSERT_EQ(drawRandom(), 32767) << "the generator set-up";
     setRandomState(start);
-    EXPECT_EQ(bot.learnedReply("same"), std::to_string(n - 1) + "\r\n");
+    EXPECT_EQ(chosenResponse(bot, "same"), std::to_string(n - 1) + "\r\n");
 }
 
 }  // namespace

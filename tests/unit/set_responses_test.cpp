@@ -73,19 +73,19 @@ TEST(MatchSetResponse, ModesAndKeyOrder) {
     for (const MatchCase& c : cases) {
         Bot bot;
         for (const Rule& rule : c.rules) {
-            ASSERT_TRUE(bot.storeSetResponse(rule.phrase, rule.response, rule.mode)) << describe(c);
+            ASSERT_TRUE(bot.rules().store(rule.phrase, rule.response, rule.mode)) << describe(c);
         }
-        EXPECT_EQ(bot.matchSetResponse(c.message), c.expected) << describe(c);
+        EXPECT_EQ(bot.rules().match(c.message), c.expected) << describe(c);
     }
 }
 
 TEST(SetResponses, KeysInUnsignedByteOrder) {
     Bot bot;
     for (const std::string phrase : {"hi", "\xE9t\xE9", "Hi", "hi there", "h", "zz", "Z"}) {
-        ASSERT_TRUE(bot.storeSetResponse(phrase, "r", ExactPhrase)) << phrase;
+        ASSERT_TRUE(bot.rules().store(phrase, "r", ExactPhrase)) << phrase;
     }
     std::vector<std::string> keys;
-    for (const auto& entry : bot.setResponses()) {
+    for (const auto& entry : bot.rules().all()) {
         keys.push_back(entry.first);
         EXPECT_EQ(entry.second.message, entry.first);
     }
@@ -95,51 +95,51 @@ TEST(SetResponses, KeysInUnsignedByteOrder) {
 
 TEST(SetResponses, CapitalsComeFirstInMatching) {
     Bot bot;
-    bot.storeSetResponse("Hi", "upper", AnyWords);
-    bot.storeSetResponse("hi", "lower", AnyWords);
-    bot.storeSetResponse("\xE9", "accent", ContainsPhrase);
+    bot.rules().store("Hi", "upper", AnyWords);
+    bot.rules().store("hi", "lower", AnyWords);
+    bot.rules().store("\xE9", "accent", ContainsPhrase);
     // All three match; "Hi" sorts first, bytes over 127 last.
-    EXPECT_EQ(bot.matchSetResponse("Hi hi \xE9"), "upper");
-    EXPECT_EQ(bot.matchSetResponse("hi \xE9"), "lower");
+    EXPECT_EQ(bot.rules().match("Hi hi \xE9"), "upper");
+    EXPECT_EQ(bot.rules().match("hi \xE9"), "lower");
 }
 
 TEST(SetResponses, StoreReplacesInPlaceAndRefusesEmptyTexts) {
     Bot bot;
-    ASSERT_TRUE(bot.storeSetResponse("hi", "first", ExactPhrase));
-    ASSERT_TRUE(bot.storeSetResponse("yo", "other", ExactPhrase));
-    EXPECT_TRUE(bot.storeSetResponse("hi", "second", AnyWords));
-    EXPECT_EQ(bot.setResponses().size(), 2u);
-    const SetResponse rule = bot.setResponseFor("hi");
+    ASSERT_TRUE(bot.rules().store("hi", "first", ExactPhrase));
+    ASSERT_TRUE(bot.rules().store("yo", "other", ExactPhrase));
+    EXPECT_TRUE(bot.rules().store("hi", "second", AnyWords));
+    EXPECT_EQ(bot.rules().all().size(), 2u);
+    const SetResponse rule = bot.rules().responseFor("hi");
     EXPECT_EQ(rule.message, "hi");
     EXPECT_EQ(rule.response, "second");
     EXPECT_EQ(rule.mode, AnyWords);
 
-    EXPECT_FALSE(bot.storeSetResponse("hi", "", ContainsPhrase));
-    EXPECT_FALSE(bot.storeSetResponse("", "reply", ContainsPhrase));
-    EXPECT_EQ(bot.setResponses().size(), 2u);
-    EXPECT_EQ(bot.setResponseFor("hi").response, "second");
-    EXPECT_EQ(bot.setResponseFor("hi").mode, AnyWords);
+    EXPECT_FALSE(bot.rules().store("hi", "", ContainsPhrase));
+    EXPECT_FALSE(bot.rules().store("", "reply", ContainsPhrase));
+    EXPECT_EQ(bot.rules().all().size(), 2u);
+    EXPECT_EQ(bot.rules().responseFor("hi").response, "second");
+    EXPECT_EQ(bot.rules().responseFor("hi").mode, AnyWords);
 
-    EXPECT_TRUE(bot.storeSetResponse("odd", "kept", 7));
-    EXPECT_EQ(bot.setResponseFor("odd").mode, 7) << "modes out of range are stored unchanged";
+    EXPECT_TRUE(bot.rules().store("odd", "kept", 7));
+    EXPECT_EQ(bot.rules().responseFor("odd").mode, 7) << "modes out of range are stored unchanged";
 }
 
 TEST(SetResponses, RemoveTakesOnlyAnExistingRule) {
     Bot bot;
-    bot.storeSetResponse("hi", "hello", ContainsPhrase);
-    EXPECT_FALSE(bot.removeSetResponse("Hi"));
-    EXPECT_FALSE(bot.removeSetResponse("h"));
-    EXPECT_EQ(bot.setResponses().size(), 1u);
-    EXPECT_TRUE(bot.removeSetResponse("hi"));
-    EXPECT_TRUE(bot.setResponses().empty());
-    EXPECT_EQ(bot.matchSetResponse("hi"), "");
-    EXPECT_FALSE(bot.removeSetResponse("hi"));
+    bot.rules().store("hi", "hello", ContainsPhrase);
+    EXPECT_FALSE(bot.rules().remove("Hi"));
+    EXPECT_FALSE(bot.rules().remove("h"));
+    EXPECT_EQ(bot.rules().all().size(), 1u);
+    EXPECT_TRUE(bot.rules().remove("hi"));
+    EXPECT_TRUE(bot.rules().all().empty());
+    EXPECT_EQ(bot.rules().match("hi"), "");
+    EXPECT_FALSE(bot.rules().remove("hi"));
 }
 
 TEST(SetResponses, NoRuleGivesAnEmptyResponseAndExactPhrase) {
     Bot bot;
-    bot.storeSetResponse("hi", "hello", AnyWords);
-    const SetResponse none = bot.setResponseFor("nothing");
+    bot.rules().store("hi", "hello", AnyWords);
+    const SetResponse none = bot.rules().responseFor("nothing");
     EXPECT_EQ(none.response, "");
     EXPECT_EQ(none.mode, ExactPhrase);
 }

@@ -34,7 +34,7 @@ struct Loaded {
 
 std::string describeRules(const Bot& bot) {
     std::string text;
-    for (const auto& [key, rule] : bot.setResponses()) {
+    for (const auto& [key, rule] : bot.rules().all()) {
         text += "{" + key + "|" + rule.message + "|" + rule.response + "|" +
                 std::to_string(rule.mode) + "}";
     }
@@ -45,17 +45,17 @@ TEST(Settings, MissingFileGivesTheDefaults) {
     TempFolder folder;
     Bot bot;
     loadSettings(bot, folder.path());
-    EXPECT_FALSE(bot.useLogs());
-    EXPECT_FALSE(bot.useSetResponses());
-    EXPECT_FALSE(bot.loadOnStart());
-    EXPECT_EQ(bot.prependText(), "");
-    EXPECT_EQ(bot.appendText(), "");
+    EXPECT_FALSE(bot.settings().useLogs);
+    EXPECT_FALSE(bot.settings().useSetResponses);
+    EXPECT_FALSE(bot.settings().loadOnStart);
+    EXPECT_EQ(bot.settings().prependText, "");
+    EXPECT_EQ(bot.settings().appendText, "");
     EXPECT_EQ(bot.responseCount(), 0);
     EXPECT_EQ(bot.curseCount(), 0);
-    EXPECT_EQ(bot.replyDelay(), 2000u);
-    EXPECT_EQ(bot.logFolders(), "0");
-    EXPECT_TRUE(bot.setResponses().empty());
-    EXPECT_EQ(bot.settingsPath(), folder.path() + "\\tarvolenvoq.ini");
+    EXPECT_EQ(bot.settings().replyDelay, 2000u);
+    EXPECT_EQ(bot.settings().logFolders, "0");
+    EXPECT_TRUE(bot.rules().all().empty());
+    EXPECT_EQ(bot.settings().filePath, folder.path() + "\\tarvolenvoq.ini");
 }
 
 TEST(Settings, ParsesSwitchesAndNumbers) {
@@ -100,16 +100,16 @@ TEST(Settings, ParsesSwitchesAndNumbers) {
         const std::string key = c.key;
         std::string got;
         if (key == "Use Logs") {
-            got = bot.useLogs() ? "1" : "0";
+            got = bot.settings().useLogs ? "1" : "0";
         }
         if (key == "Load On Start") {
-            got = bot.loadOnStart() ? "1" : "0";
+            got = bot.settings().loadOnStart ? "1" : "0";
         }
         if (key == "Use Set Responses") {
-            got = bot.useSetResponses() ? "1" : "0";
+            got = bot.settings().useSetResponses ? "1" : "0";
         }
         if (key == "Delay") {
-            got = std::to_string(bot.replyDelay());
+            got = std::to_string(bot.settings().replyDelay);
         }
         if (key == "Response Count") {
             got = std::to_string(bot.responseCount());
@@ -124,18 +124,18 @@ TEST(Settings, ParsesSwitchesAndNumbers) {
 TEST(Settings, UnescapesLineBreaksOfTextsButNotFolders) {
     Loaded loaded(
         "[Tarvolen]\r\nPrepend Text=Hi\\r\\n\r\nAppend Text=a\\r\\nb\\n\\r\r\nFolder=C:\\r\\n\r\n");
-    EXPECT_EQ(loaded.bot.prependText(), "Hi\r\n");
-    EXPECT_EQ(loaded.bot.appendText(), "a\r\nb\\n\\r");
-    EXPECT_EQ(loaded.bot.logFolders(), "C:\\r\\n");
+    EXPECT_EQ(loaded.bot.settings().prependText, "Hi\r\n");
+    EXPECT_EQ(loaded.bot.settings().appendText, "a\r\nb\\n\\r");
+    EXPECT_EQ(loaded.bot.settings().logFolders, "C:\\r\\n");
 }
 
 TEST(Settings, CutsLongValuesTo2047Bytes) {
     const std::string value(3000, 'x');
     Loaded loaded("[Tarvolen]\r\nFolder=" + value + "\r\n[Set Responses]\r\nmessage0=" + value +
                   "\r\nresponse0=" + value + "\r\n");
-    EXPECT_EQ(loaded.bot.logFolders(), value.substr(0, 2047));
-    ASSERT_EQ(loaded.bot.setResponses().size(), 1u);
-    EXPECT_EQ(loaded.bot.setResponses().begin()->second.response, value.substr(0, 2047));
+    EXPECT_EQ(loaded.bot.settings().logFolders, value.substr(0, 2047));
+    ASSERT_EQ(loaded.bot.rules().all().size(), 1u);
+    EXPECT_EQ(loaded.bot.rules().all().begin()->second.response, value.substr(0, 2047));
 }
 
 TEST(Settings, LoadsRulesUpToTheFirstMissingOrEmptyMessage) {
@@ -191,15 +191,15 @@ const char kFullFile[] =
     "exact2=-4\r\n";
 
 void expectSameSettings(const Bot& a, const Bot& b) {
-    EXPECT_EQ(a.useLogs(), b.useLogs());
-    EXPECT_EQ(a.loadOnStart(), b.loadOnStart());
-    EXPECT_EQ(a.useSetResponses(), b.useSetResponses());
+    EXPECT_EQ(a.settings().useLogs, b.settings().useLogs);
+    EXPECT_EQ(a.settings().loadOnStart, b.settings().loadOnStart);
+    EXPECT_EQ(a.settings().useSetResponses, b.settings().useSetResponses);
     EXPECT_EQ(a.responseCount(), b.responseCount());
     EXPECT_EQ(a.curseCount(), b.curseCount());
-    EXPECT_EQ(a.replyDelay(), b.replyDelay());
-    EXPECT_EQ(a.appendText(), b.appendText());
-    EXPECT_EQ(a.prependText(), b.prependText());
-    EXPECT_EQ(a.logFolders(), b.logFolders());
+    EXPECT_EQ(a.settings().replyDelay, b.settings().replyDelay);
+    EXPECT_EQ(a.settings().appendText, b.settings().appendText);
+    EXPECT_EQ(a.settings().prependText, b.settings().prependText);
+    EXPECT_EQ(a.settings().logFolders, b.settings().logFolders);
     EXPECT_EQ(describeRules(a), describeRules(b));
 }
 
@@ -209,15 +209,15 @@ TEST(Settings, SaveWritesEveryKeyInOrderAndLoadsBackUnchanged) {
     const Bot& bot = first.bot;
     EXPECT_EQ(bot.responseCount(), -7);
     EXPECT_EQ(bot.curseCount(), -2147483647 - 1);
-    EXPECT_EQ(bot.appendText(), ":)\r\nbye");
-    EXPECT_EQ(bot.prependText(), "Hi\r\n");
+    EXPECT_EQ(bot.settings().appendText, ":)\r\nbye");
+    EXPECT_EQ(bot.settings().prependText, "Hi\r\n");
     EXPECT_EQ(describeRules(bot),
               "{a=b|a=b|x=y\r\nline two|7}{hello there|hello there|hi %n|3}{z|z||-4}");
 
     saveSettings(first.bot);
-    EXPECT_EQ(fileBytes(bot.settingsPath()), kFullFile) << "saved as loaded, key for key";
+    EXPECT_EQ(fileBytes(bot.settings().filePath), kFullFile) << "saved as loaded, key for key";
     std::string leftover;
-    EXPECT_FALSE(platform::readFile(bot.settingsPath() + ".new", leftover))
+    EXPECT_FALSE(platform::readFile(bot.settings().filePath + ".new", leftover))
         << "temporary file left";
 
     Bot second;
@@ -232,13 +232,13 @@ TEST(Settings, SavesDefaultsAndRulesInKeyOrder) {
     for (int i = 0; i < 7; ++i) {
         bot.countResponse();
     }
-    bot.setPrependText("typed \\r\\n here");  // the four characters, typed
-    bot.storeSetResponse("b", "rb", 1);
-    bot.storeSetResponse("a", "ra\r\n", 0);
-    bot.storeSetResponse("c", "rc", 2);
+    bot.settings().prependText = "typed \\r\\n here";  // the four characters, typed
+    bot.rules().store("b", "rb", 1);
+    bot.rules().store("a", "ra\r\n", 0);
+    bot.rules().store("c", "rc", 2);
     saveSettings(bot);
     EXPECT_EQ(
-        fileBytes(bot.settingsPath()),
+        fileBytes(bot.settings().filePath),
         "[Tarvolen]\r\nUse Logs=0\r\nLoad On Start=0\r\nUse Set Responses=0\r\n"
         "Response Count=7\r\nAppend Text=\r\nPrepend Text=typed \\r\\n here\r\nCurse Count=0\r\n"
         "Delay=2000\r\nFolder=0\r\n"
@@ -247,7 +247,7 @@ TEST(Settings, SavesDefaultsAndRulesInKeyOrder) {
 
     Bot reloaded;
     loadSettings(reloaded, folder.path());
-    EXPECT_EQ(reloaded.prependText(), "typed \r\n here")
+    EXPECT_EQ(reloaded.settings().prependText, "typed \r\n here")
         << "typed escapes come back as a line break";
     EXPECT_EQ(describeRules(reloaded), "{a|a|ra\r\n|0}{b|b|rb|1}{c|c|rc|2}");
 }
@@ -256,9 +256,9 @@ TEST(Settings, SaveWritesTheFileAfresh) {
     Loaded loaded(
         "[Tarvolen]\r\nUse Logs=1\r\nHand Added=1\r\n[Mine]\r\nx=1\r\n"
         "[Set Responses]\r\nmessage0=a\r\nresponse0=r\r\nmessage1=b\r\nresponse1=r\r\n");
-    loaded.bot.removeSetResponse("b");
+    loaded.bot.rules().remove("b");
     saveSettings(loaded.bot);
-    const std::string saved = fileBytes(loaded.bot.settingsPath());
+    const std::string saved = fileBytes(loaded.bot.settings().filePath);
     EXPECT_EQ(saved.find("Hand Added"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("[Mine]"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("message1"), std::string::npos) << saved;
@@ -270,7 +270,7 @@ TEST(Settings, NoRulesMeansNoRuleSection) {
     Bot bot;
     loadSettings(bot, folder.path());
     saveSettings(bot);
-    EXPECT_EQ(fileBytes(bot.settingsPath()).find("Set Responses]"), std::string::npos);
+    EXPECT_EQ(fileBytes(bot.settings().filePath).find("Set Responses]"), std::string::npos);
 }
 
 // A rule comes back from a save and a load exactly as it was typed: blanks and
@@ -307,7 +307,7 @@ TEST(Settings, RoundTripOfAwkwardRuleTexts) {
         TempFolder folder;
         Bot bot;
         loadSettings(bot, folder.path());
-        ASSERT_TRUE(bot.storeSetResponse(c.message, c.response, 1)) << visible(c.message);
+        ASSERT_TRUE(bot.rules().store(c.message, c.response, 1)) << visible(c.message);
         saveSettings(bot);
         Bot back;
         loadSettings(back, folder.path());
@@ -339,9 +339,9 @@ TEST(Settings, RuleThatReadsBackEmptyDoesNotHideTheRulesAfterIt) {
         TempFolder folder;
         Bot bot;
         loadSettings(bot, folder.path());
-        bot.storeSetResponse(c.phrase, "kept", 0);
-        bot.storeSetResponse("a", "ra", 0);
-        bot.storeSetResponse("b", "rb", 0);
+        bot.rules().store(c.phrase, "kept", 0);
+        bot.rules().store("a", "ra", 0);
+        bot.rules().store("b", "rb", 0);
         saveSettings(bot);
         Bot back;
         loadSettings(back, folder.path());
@@ -354,15 +354,15 @@ TEST(Settings, InterruptedSaveLeavesThePreviousFileWhole) {
     // the settings; the settings themselves are still the previous ones, and the
     // next save does not pick up the leftover's keys.
     Loaded loaded("[Tarvolen]\r\nUse Logs=1\r\nDelay=300\r\n");
-    const std::string path = loaded.bot.settingsPath();
+    const std::string path = loaded.bot.settings().filePath;
     const std::string previous = fileBytes(path);
     loaded.folder.writeFile(std::string(kFileName) + ".new",
                             "[Tarvolen]\r\nUse Logs=0\r\nLeftover=1\r\n[Set Res");
 
     Bot afterCrash;
     loadSettings(afterCrash, loaded.folder.path());
-    EXPECT_TRUE(afterCrash.useLogs());
-    EXPECT_EQ(afterCrash.replyDelay(), 300u);
+    EXPECT_TRUE(afterCrash.settings().useLogs);
+    EXPECT_EQ(afterCrash.settings().replyDelay, 300u);
     EXPECT_EQ(fileBytes(path), previous);
 
     saveSettings(afterCrash);
@@ -373,10 +373,10 @@ TEST(Settings, InterruptedSaveLeavesThePreviousFileWhole) {
 
 TEST(Settings, UnwritableTemporaryFileLeavesTheOldFileUntouched) {
     Loaded loaded("[Tarvolen]\r\nUse Logs=1\r\nMine=kept\r\n");
-    const std::string path = loaded.bot.settingsPath();
+    const std::string path = loaded.bot.settings().filePath;
     const std::string previous = fileBytes(path);
     loaded.folder.makeFolder(std::string(kFileName) + ".new");  // a folder where the file would go
-    loaded.bot.setUseLogs(false);
+    loaded.bot.settings().useLogs = false;
     saveSettings(loaded.bot);
     EXPECT_EQ(fileBytes(path), previous);
 }
@@ -384,7 +384,7 @@ TEST(Settings, UnwritableTemporaryFileLeavesTheOldFileUntouched) {
 TEST(Settings, StatusText) {
     Bot bot;
     for (int i = 0; i < 12; ++i) {
-        bot.addLearned("m", "r\r\n");
+        bot.learned().add("m", "r\r\n");
     }
     EXPECT_EQ(bot.statusText(),
               "The VOQ database contains 12 responses.\nThe bot has responded 0 times.");
@@ -436,18 +436,18 @@ TEST(Settings, NoTextCreatesChangesOrHidesAnotherKey) {
             TempFolder folder;
             Bot bot;
             loadSettings(bot, folder.path());
-            bot.setReplyDelay(250);
-            bot.setPrependText(field == "prepend" ? c.text : "p");
-            bot.setAppendText(field == "append" ? c.text : "a");
-            bot.setLogFolders(field == "folder" ? c.text : "C:\\logs");
-            bot.storeSetResponse(field == "phrase" ? c.text : "~z", "rz", 2);
-            bot.storeSetResponse("~a", field == "response" ? c.text : "ra", 1);
+            bot.settings().replyDelay = 250;
+            bot.settings().prependText = field == "prepend" ? c.text : "p";
+            bot.settings().appendText = field == "append" ? c.text : "a";
+            bot.settings().logFolders = field == "folder" ? c.text : "C:\\logs";
+            bot.rules().store(field == "phrase" ? c.text : "~z", "rz", 2);
+            bot.rules().store("~a", field == "response" ? c.text : "ra", 1);
             saveSettings(bot);
             const std::string what = field + " " + visible(c.text);
 
             std::string keys;
             for (const platform::ProfileSection& section :
-                 platform::parseProfileText(fileBytes(bot.settingsPath()))) {
+                 platform::parseProfileText(fileBytes(bot.settings().filePath))) {
                 if (!section.name.empty()) {
                     keys += "[" + section.name + "] ";
                 }
@@ -459,10 +459,10 @@ TEST(Settings, NoTextCreatesChangesOrHidesAnotherKey) {
 
             Bot back;
             loadSettings(back, folder.path());
-            EXPECT_EQ(back.replyDelay(), 250u) << what;
-            EXPECT_EQ(back.prependText(), field == "prepend" ? c.kept : "p") << what;
-            EXPECT_EQ(back.appendText(), field == "append" ? c.kept : "a") << what;
-            EXPECT_EQ(back.logFolders(), field == "folder" ? c.flat : "C:\\logs") << what;
+            EXPECT_EQ(back.settings().replyDelay, 250u) << what;
+            EXPECT_EQ(back.settings().prependText, field == "prepend" ? c.kept : "p") << what;
+            EXPECT_EQ(back.settings().appendText, field == "append" ? c.kept : "a") << what;
+            EXPECT_EQ(back.settings().logFolders, field == "folder" ? c.flat : "C:\\logs") << what;
             const std::string phrase = field == "phrase" ? c.flat : "~z";
             const std::string response = field == "response" ? c.kept : "ra";
             EXPECT_EQ(describeRules(back),
@@ -488,11 +488,10 @@ TEST(Settings, OnePassSaveIsTheKeyByKeyFile) {
     for (const std::string& contents : files) {
         Loaded loaded(contents);
         Bot& bot = loaded.bot;
-        bot.storeSetResponse(" \"x\" ", "\r\n lone\r ", 1);
-        bot.storeSetResponse("line\nbreak", "\n", 2);
+        bot.rules().store(" \"x\" ", "\r\n lone\r ", 1);
+        bot.rules().store("line\nbreak", "\n", 2);
         for (int i = 0; i < 100; ++i) {
-            bot.storeSetResponse("rule " + std::to_string(i), "reply\r\n" + std::to_string(i),
-                                 i % 4);
+            bot.rules().store("rule " + std::to_string(i), "reply\r\n" + std::to_string(i), i % 4);
         }
         saveSettings(bot);
 
@@ -504,7 +503,7 @@ TEST(Settings, OnePassSaveIsTheKeyByKeyFile) {
         }
         const std::string expected = fileBytes(keyByKey);
         EXPECT_EQ(settingsText(bot), expected) << visible(contents);
-        EXPECT_EQ(fileBytes(bot.settingsPath()), expected) << visible(contents);
+        EXPECT_EQ(fileBytes(bot.settings().filePath), expected) << visible(contents);
     }
 }
 

@@ -168,11 +168,11 @@ void expectSameAsPlain(const std::vector<reference::Pair>& pairs,
     index.update(reference::viewsOf(pairs));
     Bot bot;
     for (const reference::Pair& pair : pairs) {
-        bot.addLearned(pair.message, pair.response);
+        bot.learned().add(pair.message, pair.response);
     }
     ReplyOptions options;
     options.selection = ReplyOptions::kTfidf;
-    bot.setReplyOptions(options);
+    bot.settings().replyOptions = options;
     const PlainTfidf plain(pairs);
     setRandomState(777);
     reference::Generator generator{randomState()};
@@ -306,11 +306,11 @@ TEST(TfidfSelection, TheSameWordsInAnotherOrderTie) {
         EXPECT_EQ(plainTfidf(pairs, test.message), expected);
         Bot bot;
         for (const reference::Pair& pair : pairs) {
-            bot.addLearned(pair.message, pair.response);
+            bot.learned().add(pair.message, pair.response);
         }
         ReplyOptions options;
         options.selection = ReplyOptions::kTfidf;
-        bot.setReplyOptions(options);
+        bot.settings().replyOptions = options;
         const LearnedChoice choice = bot.chooseLearned("friend", test.message);
         EXPECT_EQ(std::vector<std::size_t>(choice.candidates.begin(), choice.candidates.end()),
                   expected);
