@@ -175,6 +175,7 @@ void GramIndex::computeNorms(const BuildTexts& texts) {
             weight[id] = idf * idf;
         }
         norm_[side].assign(pairCount_, 0.0);
+        inverse_[side].assign(pairCount_, 0.0);
         std::vector<double> least(gramCount, std::numeric_limits<double>::infinity());
         for (std::size_t pair = 0; pair < pairCount_; ++pair) {
             const std::size_t first = texts.start[side][pair];
@@ -185,6 +186,7 @@ void GramIndex::computeNorms(const BuildTexts& texts) {
             }
             const double norm = std::sqrt(sum);
             norm_[side][pair] = norm;
+            inverse_[side][pair] = norm > 0.0 ? 1.0 / norm : 0.0;
             for (std::size_t at = first; at < end; ++at) {
                 least[texts.grams[side][at]] = std::min(least[texts.grams[side][at]], norm);
             }
@@ -219,14 +221,14 @@ void GramIndex::planLists(std::string_view message) {
             squares[side] += idf * idf;
             if (begin != end) {
                 lists_.push_back(
-                    List{begin, end, side, idf * idf, leastNorm_[side][id], {0, 0}, 0});
+                    List{begin, end, side, idf * idf, leastNorm_[side][id], {0, 0}, {0, 0}, 0});
             }
         }
     }
-    double scale[kSides];
+    const double* scale = scale_;
     for (int side = 0; side < kSides; ++side) {
         messageNorm_[side] = std::sqrt(squares[side]);
-        scale[side] = messageNorm_[side] > 0 ? kHalf / messageNorm_[side] : 0.0;
+        scale_[side] = messageNorm_[side] > 0 ? kHalf / messageNorm_[side] : 0.0;
     }
     std::stable_sort(lists_.begin(), lists_.end(), [](const List& a, const List& b) {
         return a.end - a.begin < b.end - b.begin;
@@ -240,7 +242,8 @@ void GramIndex::planLists(std::string_view message) {
         list->boundLeft = 0;
         for (int side = 0; side < kSides; ++side) {
             list->weights[side] = weights[side];
-            list->boundLeft += std::min(bounds[side], scale[side] * std::sqrt(weights[side]));
+            list->reach[side] = scale[side] * std::sqrt(weights[side]);
+            list->boundLeft += std::min(bounds[side], list->reach[side]);
         }
     }
 }
@@ -255,22 +258,27 @@ double GramIndex::scoreOf(const Met& met) const {
     return score;
 }
 
-// What the lists from `list` on can add to `pair`'s score. On each side, the
+// What the lists from `list` on can add to `met`'s score. On each side, the
 // shared weights are at most the weights left; and, their square roots being
 // parts of both vectors, at most sqrt(weights left) x the pair's norm.
-double GramIndex::pairBound(std::uint32_t pair, std::size_t list) const {
+double GramIndex::pairBound(const Met& met, std::size_t list) const {
     if (list >= lists_.size()) {
         return 0.0;
     }
+    const List& left = lists_[list];
     double bound = 0.0;
     for (int side = 0; side < kSides; ++side) {
-        const double weights = lists_[list].weights[side];
-        const double norm = norm_[side][pair];
-        if (weights > 0.0 && norm > 0.0) {
-            bound += kHalf / messageNorm_[side] * std::min(std::sqrt(weights), weights / norm);
-        }
+        bound += std::min(left.reach[side], left.weights[side] * met.factor[side]);
     }
     return bound;
+}
+
+// Adds a shared gram of `weight` on `side` to `met`, and its running score to
+// the threshold.
+void GramIndex::add(Met& met, int side, double weight, double& threshold) const {
+    met.sum[side] += weight;
+    met.score += weight * met.factor[side];
+    threshold = std::max(threshold, met.score);
 }
 
 // Takes in a pair first met in `list` when it can still reach `cutoff` and
@@ -279,7 +287,9 @@ bool GramIndex::meet(std::uint32_t pair, std::size_t list, double cutoff,
                      const std::vector<std::uint32_t>* allowed) {
     // Later lists add less and the cutoff only rises: a pair that cannot
     // reach it now never will.
-    if (pairBound(pair, list) < cutoff) {
+    const Met met{
+        pair, pair, {0, 0}, {scale_[0] * inverse_[0][pair], scale_[1] * inverse_[1][pair]}, 0.0};
+    if (pairBound(met, list) < cutoff) {
         marks_[pair] = PairMark{query_, kPassedOver};
         return false;
     }
@@ -293,7 +303,8 @@ bool GramIndex::meet(std::uint32_t pair, std::size_t list, double cutoff,
         local = static_cast<std::uint32_t>(at - allowed->begin());
     }
     marks_[pair] = PairMark{query_, static_cast<std::uint32_t>(met_.size())};
-    met_.push_back(Met{pair, local, {0, 0}});
+    met_.push_back(met);
+    met_.back().local = local;
     return true;
 }
 
@@ -315,9 +326,7 @@ std::size_t GramIndex::walkLists(double& threshold, const std::vector<std::uint3
             } else if (mark.met == kPassedOver) {
                 continue;
             }
-            Met& met = met_[marks_[*at].met];
-            met.sum[list.side] += list.weight;
-            threshold = std::max(threshold, scoreOf(met));
+            add(met_[marks_[*at].met], list.side, list.weight, threshold);
         }
     }
     return lists_.size();
@@ -325,11 +334,10 @@ std::size_t GramIndex::walkLists(double& threshold, const std::vector<std::uint3
 
 void GramIndex::dropPairsThatCannotReach(std::size_t list, double threshold) {
     const double cutoff = threshold * (1.0 - kPruneMargin);
-    met_.erase(std::remove_if(met_.begin(), met_.end(),
-                              [&](const Met& met) {
-                                  return scoreOf(met) + pairBound(met.pair, list) < cutoff;
-                              }),
-               met_.end());
+    met_.erase(
+        std::remove_if(met_.begin(), met_.end(),
+                       [&](const Met& met) { return met.score + pairBound(met, list) < cutoff; }),
+        met_.end());
 }
 
 // Completes the sums of the met pairs that can still win from the lists not
@@ -350,8 +358,7 @@ void GramIndex::settleMetPairs(std::size_t firstLeft, double& threshold) {
                 break;
             }
             if (*at == met.pair) {
-                met.sum[list.side] += list.weight;
-                threshold = std::max(threshold, scoreOf(met));
+                add(met, list.side, list.weight, threshold);
             }
         }
     }

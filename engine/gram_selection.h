@@ -70,13 +70,19 @@ class GramIndex {
         double weight;
         double leastNorm;  // of the texts in the list
         double weights[kSides];
+        double reach[kSides];  // scale[s] x sqrt(weights[s])
         double boundLeft;
     };
-    // A pair the query met, with its sums of shared weights per side.
+    // A pair the query met, with its sums of shared weights per side. Each
+    // side's sum counts `factor` (its share over both norms) in the pair's
+    // score; `score` is that score as the walk adds it up, which rounds
+    // differently from scoreOf() and only guides the pruning.
     struct Met {
         std::uint32_t pair;
         std::uint32_t local;  // its position in `allowed`, or the pair itself
         double sum[kSides];
+        double factor[kSides];
+        double score;
     };
 
     void build(const std::vector<LearnedPair>& pairs);
@@ -88,7 +94,8 @@ class GramIndex {
 
     void planLists(std::string_view message);
     double scoreOf(const Met& met) const;
-    double pairBound(std::uint32_t pair, std::size_t list) const;
+    double pairBound(const Met& met, std::size_t list) const;
+    void add(Met& met, int side, double weight, double& threshold) const;
     bool meet(std::uint32_t pair, std::size_t list, double cutoff,
               const std::vector<std::uint32_t>* allowed);
     std::size_t walkLists(double& threshold, const std::vector<std::uint32_t>* allowed);
@@ -106,7 +113,8 @@ class GramIndex {
     std::vector<std::uint32_t> postings_[kSides];
     std::vector<std::uint32_t> listStart_[kSides];
     std::vector<float> leastNorm_[kSides];
-    std::vector<double> norm_[kSides];  // per pair
+    std::vector<double> norm_[kSides];     // per pair
+    std::vector<double> inverse_[kSides];  // per pair: 1 / norm, 0 for no grams
 
     // Scratch of one query. Per pair: the query that last met it and where its
     // sums are (kPassedOver when it may not win).
@@ -120,5 +128,6 @@ class GramIndex {
     std::vector<List> lists_;
     std::vector<Met> met_;
     double messageNorm_[kSides] = {0, 0};
+    double scale_[kSides] = {0, 0};  // each side's share over the message's norm
     std::vector<std::uint32_t> candidates_;
 };
