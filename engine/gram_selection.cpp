@@ -14,9 +14,11 @@ constexpr std::size_t kLeads = 1u << 16;  // the first two bytes of a gram
 constexpr std::size_t kGramBits = 1u << 24;
 constexpr double kHalf = 0.5;  // each side's share of the score
 // Bounds and scores are computed in different orders, so a bound may come out
-// a few units in the last place low. Passing over only what falls this far
-// (relatively) below the best score keeps every pair that could tie.
-constexpr double kPruneMargin = 1e-8;
+// a few units in the last place low; and the walk adds up scores from norms
+// rounded to single precision, up to 6e-8 (relatively) high. Passing over only
+// what falls this far (relatively) below the best score keeps every pair that
+// could tie.
+constexpr double kPruneMargin = 1e-6;
 
 // A gram as a number: its three bytes, the first one highest. Gram order is
 // then byte order.
@@ -44,11 +46,19 @@ void sortDistinct(std::vector<std::uint32_t>& values, std::size_t from) {
                  values.end());
 }
 
-// The float at or below `value`, so that a bound made from it stays a bound.
+// The float at or below `value`, and at or above it, so that a bound made
+// from it stays a bound.
 float floatAtMost(double value) {
     float narrow = static_cast<float>(value);
     if (static_cast<double>(narrow) > value) {
         narrow = std::nextafter(narrow, 0.0f);
+    }
+    return narrow;
+}
+float floatAtLeast(double value) {
+    float narrow = static_cast<float>(value);
+    if (static_cast<double>(narrow) < value) {
+        narrow = std::nextafter(narrow, std::numeric_limits<float>::infinity());
     }
     return narrow;
 }
@@ -96,7 +106,6 @@ void GramIndex::build(const std::vector<LearnedPair>& pairs) {
     }
     fillPostings(texts);
     computeNorms(texts);
-    marks_.assign(pairCount_, PairMark{});
 }
 
 // Every gram any text holds is marked in a bitmap of all 2^24 grams; ids are
@@ -175,7 +184,7 @@ void GramIndex::computeNorms(const BuildTexts& texts) {
             weight[id] = idf * idf;
         }
         norm_[side].assign(pairCount_, 0.0);
-        inverse_[side].assign(pairCount_, 0.0);
+        pairs_.resize(pairCount_);
         std::vector<double> least(gramCount, std::numeric_limits<double>::infinity());
         for (std::size_t pair = 0; pair < pairCount_; ++pair) {
             const std::size_t first = texts.start[side][pair];
@@ -186,7 +195,7 @@ void GramIndex::computeNorms(const BuildTexts& texts) {
             }
             const double norm = std::sqrt(sum);
             norm_[side][pair] = norm;
-            inverse_[side][pair] = norm > 0.0 ? 1.0 / norm : 0.0;
+            pairs_[pair].inverse[side] = norm > 0.0 ? floatAtLeast(1.0 / norm) : 0.0f;
             for (std::size_t at = first; at < end; ++at) {
                 least[texts.grams[side][at]] = std::min(least[texts.grams[side][at]], norm);
             }
@@ -261,14 +270,14 @@ double GramIndex::scoreOf(const Met& met) const {
 // What the lists from `list` on can add to `met`'s score. On each side, the
 // shared weights are at most the weights left; and, their square roots being
 // parts of both vectors, at most sqrt(weights left) x the pair's norm.
-double GramIndex::pairBound(const Met& met, std::size_t list) const {
+double GramIndex::pairBound(const double factor[kSides], std::size_t list) const {
     if (list >= lists_.size()) {
         return 0.0;
     }
     const List& left = lists_[list];
     double bound = 0.0;
     for (int side = 0; side < kSides; ++side) {
-        bound += std::min(left.reach[side], left.weights[side] * met.factor[side]);
+        bound += std::min(left.reach[side], left.weights[side] * factor[side]);
     }
     return bound;
 }
@@ -287,24 +296,26 @@ bool GramIndex::meet(std::uint32_t pair, std::size_t list, double cutoff,
                      const std::vector<std::uint32_t>* allowed) {
     // Later lists add less and the cutoff only rises: a pair that cannot
     // reach it now never will.
-    const Met met{
-        pair, pair, {0, 0}, {scale_[0] * inverse_[0][pair], scale_[1] * inverse_[1][pair]}, 0.0};
-    if (pairBound(met, list) < cutoff) {
-        marks_[pair] = PairMark{query_, kPassedOver};
+    PairState& state = pairs_[pair];
+    const double most[kSides] = {scale_[0] * state.inverse[0], scale_[1] * state.inverse[1]};
+    if (pairBound(most, list) < cutoff) {
+        state.query = query_;
+        state.met = kPassedOver;
         return false;
     }
     std::uint32_t local = pair;
     if (allowed) {
         const auto at = std::lower_bound(allowed->begin(), allowed->end(), pair);
         if (at == allowed->end() || *at != pair) {
-            marks_[pair] = PairMark{query_, kPassedOver};
+            state.query = query_;
+            state.met = kPassedOver;
             return false;
         }
         local = static_cast<std::uint32_t>(at - allowed->begin());
     }
-    marks_[pair] = PairMark{query_, static_cast<std::uint32_t>(met_.size())};
-    met_.push_back(met);
-    met_.back().local = local;
+    state.query = query_;
+    state.met = static_cast<std::uint32_t>(met_.size());
+    met_.push_back(Met{pair, local, {0, 0}, {most[0], most[1]}, 0.0});
     return true;
 }
 
@@ -312,32 +323,51 @@ bool GramIndex::meet(std::uint32_t pair, std::size_t list, double cutoff,
 // reach `threshold` (the best score a met pair has reached so far), adding each
 // entry to its pair. Returns the first list not walked.
 std::size_t GramIndex::walkLists(double& threshold, const std::vector<std::uint32_t>* allowed) {
-    for (std::size_t next = 0; next < lists_.size(); ++next) {
-        const List& list = lists_[next];
-        if (list.boundLeft < threshold * (1.0 - kPruneMargin)) {
-            return next;
+    std::size_t next = 0;
+    for (; next < lists_.size(); ++next) {
+        if (lists_[next].boundLeft < threshold * (1.0 - kPruneMargin)) {
+            break;
         }
-        for (const std::uint32_t* at = list.begin; at != list.end; ++at) {
-            const PairMark mark = marks_[*at];
-            if (mark.query != query_) {
-                if (!meet(*at, next, threshold * (1.0 - kPruneMargin), allowed)) {
-                    continue;
-                }
-            } else if (mark.met == kPassedOver) {
+        threshold = walkList(next, threshold, allowed);
+    }
+    return next;
+}
+
+// Adds the entries of list `index` to their pairs, meeting the pairs it shows
+// first; returns the threshold raised by the scores reached. The pair states
+// are read a few entries ahead, as the pairs are scattered over the database.
+double GramIndex::walkList(std::size_t index, double threshold,
+                           const std::vector<std::uint32_t>* allowed) {
+    constexpr std::ptrdiff_t kAhead = 8;
+    const List& list = lists_[index];
+    const std::uint32_t* const end = list.end;
+    for (const std::uint32_t* at = list.begin; at != end; ++at) {
+        if (end - at > kAhead) {
+            __builtin_prefetch(&pairs_[at[kAhead]]);
+        }
+        const PairState& state = pairs_[*at];
+        if (state.query != query_) {
+            if (!meet(*at, index, threshold * (1.0 - kPruneMargin), allowed)) {
                 continue;
             }
-            add(met_[marks_[*at].met], list.side, list.weight, threshold);
+        } else if (state.met == kPassedOver) {
+            continue;
         }
+        Met& met = met_[state.met];
+        met.sum[list.side] += list.weight;
+        met.score += list.weight * met.factor[list.side];
+        threshold = std::max(threshold, met.score);
     }
-    return lists_.size();
+    return threshold;
 }
 
 void GramIndex::dropPairsThatCannotReach(std::size_t list, double threshold) {
     const double cutoff = threshold * (1.0 - kPruneMargin);
-    met_.erase(
-        std::remove_if(met_.begin(), met_.end(),
-                       [&](const Met& met) { return met.score + pairBound(met, list) < cutoff; }),
-        met_.end());
+    met_.erase(std::remove_if(met_.begin(), met_.end(),
+                              [&](const Met& met) {
+                                  return met.score + pairBound(met.factor, list) < cutoff;
+                              }),
+               met_.end());
 }
 
 // Completes the sums of the met pairs that can still win from the lists not
@@ -389,7 +419,9 @@ const std::vector<std::uint32_t>& GramIndex::bestPairs(std::string_view message,
         return candidates_;
     }
     if (++query_ == 0) {
-        std::fill(marks_.begin(), marks_.end(), PairMark{});
+        for (PairState& state : pairs_) {
+            state.query = 0;
+        }
         query_ = 1;
     }
     planLists(message);

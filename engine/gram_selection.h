@@ -74,9 +74,10 @@ class GramIndex {
         double boundLeft;
     };
     // A pair the query met, with its sums of shared weights per side. Each
-    // side's sum counts `factor` (its share over both norms) in the pair's
-    // score; `score` is that score as the walk adds it up, which rounds
-    // differently from scoreOf() and only guides the pruning.
+    // side's sum counts `factor` (its share over both norms, from the norms'
+    // inverses rounded up) in the pair's score; `score` is that score as the
+    // walk adds it up, up to 6e-8 (relatively) above the score scoreOf()
+    // gives and never below it but for rounding; it only guides the pruning.
     struct Met {
         std::uint32_t pair;
         std::uint32_t local;  // its position in `allowed`, or the pair itself
@@ -94,11 +95,12 @@ class GramIndex {
 
     void planLists(std::string_view message);
     double scoreOf(const Met& met) const;
-    double pairBound(const Met& met, std::size_t list) const;
+    double pairBound(const double factor[kSides], std::size_t list) const;
     void add(Met& met, int side, double weight, double& threshold) const;
     bool meet(std::uint32_t pair, std::size_t list, double cutoff,
               const std::vector<std::uint32_t>* allowed);
     std::size_t walkLists(double& threshold, const std::vector<std::uint32_t>* allowed);
+    double walkList(std::size_t index, double threshold, const std::vector<std::uint32_t>* allowed);
     void settleMetPairs(std::size_t firstLeft, double& threshold);
     void dropPairsThatCannotReach(std::size_t list, double threshold);
     void gatherTies(double& best);
@@ -113,16 +115,18 @@ class GramIndex {
     std::vector<std::uint32_t> postings_[kSides];
     std::vector<std::uint32_t> listStart_[kSides];
     std::vector<float> leastNorm_[kSides];
-    std::vector<double> norm_[kSides];     // per pair
-    std::vector<double> inverse_[kSides];  // per pair: 1 / norm, 0 for no grams
+    std::vector<double> norm_[kSides];  // per pair
 
-    // Scratch of one query. Per pair: the query that last met it and where its
-    // sums are (kPassedOver when it may not win).
-    struct PairMark {
+    // Per pair, what a query reads when it first meets the pair: 1 / its norm
+    // on each side rounded up (0 for no grams), for its bound; and the mark of
+    // the query that last met it with where its sums are (kPassedOver when it
+    // may not win).
+    struct PairState {
+        float inverse[kSides] = {0, 0};
         std::uint32_t query = 0;
         std::uint32_t met = 0;
     };
-    std::vector<PairMark> marks_;
+    std::vector<PairState> pairs_;
     std::uint32_t query_ = 0;
     std::vector<std::uint32_t> grams_;
     std::vector<List> lists_;
