@@ -267,19 +267,20 @@ double GramIndex::scoreOf(const Met& met) const {
     return score;
 }
 
-// What the lists from `list` on can add to `met`'s score. On each side, the
+// What `list` and the lists after it can add to the score of a pair whose
+// sides count `factor` (the side's share over both norms). On each side, the
 // shared weights are at most the weights left; and, their square roots being
 // parts of both vectors, at most sqrt(weights left) x the pair's norm.
-double GramIndex::pairBound(const double factor[kSides], std::size_t list) const {
-    if (list >= lists_.size()) {
-        return 0.0;
-    }
-    const List& left = lists_[list];
+double GramIndex::boundFrom(const List& list, const double factor[kSides]) {
     double bound = 0.0;
     for (int side = 0; side < kSides; ++side) {
-        bound += std::min(left.reach[side], left.weights[side] * factor[side]);
+        bound += std::min(list.reach[side], list.weights[side] * factor[side]);
     }
     return bound;
+}
+
+double GramIndex::pairBound(const double factor[kSides], std::size_t list) const {
+    return list < lists_.size() ? boundFrom(lists_[list], factor) : 0.0;
 }
 
 // Adds a shared gram of `weight` on `side` to `met`, and its running score to
@@ -290,32 +291,20 @@ void GramIndex::add(Met& met, int side, double weight, double& threshold) const 
     threshold = std::max(threshold, met.score);
 }
 
-// Takes in a pair first met in `list` when it can still reach `cutoff` and
-// may win.
-bool GramIndex::meet(std::uint32_t pair, std::size_t list, double cutoff,
-                     const std::vector<std::uint32_t>* allowed) {
-    // Later lists add less and the cutoff only rises: a pair that cannot
-    // reach it now never will.
-    PairState& state = pairs_[pair];
-    const double most[kSides] = {scale_[0] * state.inverse[0], scale_[1] * state.inverse[1]};
-    if (pairBound(most, list) < cutoff) {
-        state.query = query_;
-        state.met = kPassedOver;
-        return false;
-    }
+// Takes in a pair first met in a list, whose sides count `factor`, unless
+// only pairs in `allowed` may win and it is not one of them.
+bool GramIndex::admit(std::uint32_t pair, PairState& state, const double factor[kSides],
+                      const std::vector<std::uint32_t>* allowed) {
     std::uint32_t local = pair;
     if (allowed) {
         const auto at = std::lower_bound(allowed->begin(), allowed->end(), pair);
         if (at == allowed->end() || *at != pair) {
-            state.query = query_;
-            state.met = kPassedOver;
             return false;
         }
         local = static_cast<std::uint32_t>(at - allowed->begin());
     }
-    state.query = query_;
     state.met = static_cast<std::uint32_t>(met_.size());
-    met_.push_back(Met{pair, local, {0, 0}, {most[0], most[1]}, 0.0});
+    met_.push_back(Met{pair, local, {0, 0}, {factor[0], factor[1]}, 0.0});
     return true;
 }
 
@@ -345,9 +334,16 @@ double GramIndex::walkList(std::size_t index, double threshold,
         if (end - at > kAhead) {
             __builtin_prefetch(&pairs_[at[kAhead]]);
         }
-        const PairState& state = pairs_[*at];
+        PairState& state = pairs_[*at];
         if (state.query != query_) {
-            if (!meet(*at, index, threshold * (1.0 - kPruneMargin), allowed)) {
+            // Later lists add less and the threshold only rises: a pair that
+            // cannot reach it now never will.
+            state.query = query_;
+            state.met = kPassedOver;
+            const double factor[kSides] = {scale_[0] * state.inverse[0],
+                                           scale_[1] * state.inverse[1]};
+            if (boundFrom(list, factor) < threshold * (1.0 - kPruneMargin) ||
+                !admit(*at, state, factor, allowed)) {
                 continue;
             }
         } else if (state.met == kPassedOver) {

@@ -59,10 +59,10 @@ class GramIndex {
     struct BuildTexts;
     // One list a query walks: the pairs whose side-`side` text holds one of the
     // message's grams, each adding `weight` (the gram's idf^2) to that side's
-    // sum. `left` is what this list and the lists after it can still add to a
-    // pair's score: through side s at most scale[s] x min(sqrt(weights[s]),
-    // weights[s] / the pair's norm), and at most `boundLeft` to a pair the
-    // walk has not met.
+    // sum. `weights[s]` is what this list and the lists after it weigh on side
+    // s; they can still add to a pair's score, through side s, at most
+    // scale[s] x min(sqrt(weights[s]), weights[s] / the pair's norm), and at
+    // most `boundLeft` to a pair the walk has not met.
     struct List {
         const std::uint32_t* begin;
         const std::uint32_t* end;
@@ -86,6 +86,16 @@ class GramIndex {
         double score;
     };
 
+    // Per pair, what a query reads when it first meets the pair: 1 / its norm
+    // on each side rounded up (0 for no grams), for its bound; and the mark of
+    // the query that last met it with where its sums are (kPassedOver when it
+    // may not win).
+    struct PairState {
+        float inverse[kSides] = {0, 0};
+        std::uint32_t query = 0;
+        std::uint32_t met = 0;
+    };
+
     void build(const std::vector<LearnedPair>& pairs);
     void assignGramIds(const BuildTexts& texts);
     void fillPostings(const BuildTexts& texts);
@@ -95,10 +105,11 @@ class GramIndex {
 
     void planLists(std::string_view message);
     double scoreOf(const Met& met) const;
+    static double boundFrom(const List& list, const double factor[kSides]);
     double pairBound(const double factor[kSides], std::size_t list) const;
     void add(Met& met, int side, double weight, double& threshold) const;
-    bool meet(std::uint32_t pair, std::size_t list, double cutoff,
-              const std::vector<std::uint32_t>* allowed);
+    bool admit(std::uint32_t pair, PairState& state, const double factor[kSides],
+               const std::vector<std::uint32_t>* allowed);
     std::size_t walkLists(double& threshold, const std::vector<std::uint32_t>* allowed);
     double walkList(std::size_t index, double threshold, const std::vector<std::uint32_t>* allowed);
     void settleMetPairs(std::size_t firstLeft, double& threshold);
@@ -117,16 +128,9 @@ class GramIndex {
     std::vector<float> leastNorm_[kSides];
     std::vector<double> norm_[kSides];  // per pair
 
-    // Per pair, what a query reads when it first meets the pair: 1 / its norm
-    // on each side rounded up (0 for no grams), for its bound; and the mark of
-    // the query that last met it with where its sums are (kPassedOver when it
-    // may not win).
-    struct PairState {
-        float inverse[kSides] = {0, 0};
-        std::uint32_t query = 0;
-        std::uint32_t met = 0;
-    };
-    std::vector<PairState> pairs_;
+    std::vector<PairState> pairs_;  // per pair
+
+    // Scratch of one query.
     std::uint32_t query_ = 0;
     std::vector<std::uint32_t> grams_;
     std::vector<List> lists_;
