@@ -40,6 +40,20 @@ void appendGrams(std::string_view text, std::vector<std::uint32_t>& grams) {
     });
 }
 
+// The first entry of the sorted [from, end) that is not below `pair`, reached
+// by steps doubling from `from`: a few steps when it is near, a binary search
+// of the last step's range otherwise.
+const std::uint32_t* gallopTo(const std::uint32_t* from, const std::uint32_t* end,
+                              std::uint32_t pair) {
+    std::ptrdiff_t step = 1;
+    const std::uint32_t* low = from;
+    while (end - low > step && low[step] < pair) {
+        low += step;
+        step *= 2;
+    }
+    return std::lower_bound(low, end - low > step ? low + step + 1 : end, pair);
+}
+
 void sortDistinct(std::vector<std::uint32_t>& values, std::size_t from) {
     std::sort(values.begin() + static_cast<std::ptrdiff_t>(from), values.end());
     values.erase(std::unique(values.begin() + static_cast<std::ptrdiff_t>(from), values.end()),
@@ -367,8 +381,8 @@ void GramIndex::dropPairsThatCannotReach(std::size_t list, double threshold) {
 }
 
 // Completes the sums of the met pairs that can still win from the lists not
-// walked: lists and pairs are both sorted, so the binary searches only move
-// forward. Pairs not met cannot win.
+// walked: lists and pairs are both sorted, so the searches only move forward.
+// Pairs not met cannot win.
 void GramIndex::settleMetPairs(std::size_t firstLeft, double& threshold) {
     dropPairsThatCannotReach(firstLeft, threshold);
     std::sort(met_.begin(), met_.end(), [](const Met& a, const Met& b) { return a.pair < b.pair; });
@@ -379,7 +393,7 @@ void GramIndex::settleMetPairs(std::size_t firstLeft, double& threshold) {
         const List& list = lists_[next];
         const std::uint32_t* at = list.begin;
         for (Met& met : met_) {
-            at = std::lower_bound(at, list.end, met.pair);
+            at = gallopTo(at, list.end, met.pair);
             if (at == list.end) {
                 break;
             }
