@@ -14,8 +14,9 @@ constexpr std::size_t kLeads = 1u << 16;  // the first two bytes of a gram
 constexpr std::size_t kGramBits = 1u << 24;
 constexpr double kHalf = 0.5;  // each side's share of the score
 // Bounds and scores are computed in different orders, so a bound may come out
-// a few units in the last place low; and the walk adds up scores from norms
-// rounded to single precision, up to 6e-8 (relatively) high. Passing over only
+// a few units in the last place low; and the walk adds up scores from the
+// norms' inverses rounded up to single precision, up to 6e-8 (relatively)
+// high. Passing over only
 // what falls this far (relatively) below the best score keeps every pair that
 // could tie.
 constexpr double kPruneMargin = 1e-6;
@@ -60,8 +61,7 @@ void sortDistinct(std::vector<std::uint32_t>& values, std::size_t from) {
                  values.end());
 }
 
-// The float at or below `value`, and at or above it, so that a bound made
-// from it stays a bound.
+// The float at or below `value`, so that a bound made from it stays a bound.
 float floatAtMost(double value) {
     float narrow = static_cast<float>(value);
     if (static_cast<double>(narrow) > value) {
@@ -69,6 +69,8 @@ float floatAtMost(double value) {
     }
     return narrow;
 }
+
+// The float at or above `value`, so that a bound made from it stays a bound.
 float floatAtLeast(double value) {
     float narrow = static_cast<float>(value);
     if (static_cast<double>(narrow) < value) {
@@ -191,6 +193,7 @@ double GramIndex::idfOf(std::size_t documentCount) const {
 // get the very same norm whatever the order of their words.
 void GramIndex::computeNorms(const BuildTexts& texts) {
     const std::size_t gramCount = lastByte_.size();
+    pairs_.assign(pairCount_, PairState{});
     for (int side = 0; side < kSides; ++side) {
         std::vector<double> weight(gramCount);
         for (std::size_t id = 0; id < gramCount; ++id) {
@@ -198,7 +201,6 @@ void GramIndex::computeNorms(const BuildTexts& texts) {
             weight[id] = idf * idf;
         }
         norm_[side].assign(pairCount_, 0.0);
-        pairs_.resize(pairCount_);
         std::vector<double> least(gramCount, std::numeric_limits<double>::infinity());
         for (std::size_t pair = 0; pair < pairCount_; ++pair) {
             const std::size_t first = texts.start[side][pair];
@@ -248,7 +250,6 @@ void GramIndex::planLists(std::string_view message) {
             }
         }
     }
-    const double* scale = scale_;
     for (int side = 0; side < kSides; ++side) {
         messageNorm_[side] = std::sqrt(squares[side]);
         scale_[side] = messageNorm_[side] > 0 ? kHalf / messageNorm_[side] : 0.0;
@@ -261,11 +262,11 @@ void GramIndex::planLists(std::string_view message) {
     for (auto list = lists_.rbegin(); list != lists_.rend(); ++list) {
         // No entry adds more than its weight over the least norm in the list.
         weights[list->side] += list->weight;
-        bounds[list->side] += scale[list->side] * list->weight / list->leastNorm;
+        bounds[list->side] += scale_[list->side] * list->weight / list->leastNorm;
         list->boundLeft = 0;
         for (int side = 0; side < kSides; ++side) {
             list->weights[side] = weights[side];
-            list->reach[side] = scale[side] * std::sqrt(weights[side]);
+            list->reach[side] = scale_[side] * std::sqrt(weights[side]);
             list->boundLeft += std::min(bounds[side], list->reach[side]);
         }
     }

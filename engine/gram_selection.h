@@ -14,10 +14,12 @@
 // 0) tie.
 //
 // Indexed: per side, the pairs that hold each gram, in stored order, and
-// each pair's norm. A message walks the lists of its grams from the shortest
-// (the rarest, which weigh most), and stops once the lists left cannot bring
-// a pair it has not met up to the best score already reached; the pairs met
-// that still can are completed by binary search in the lists left.
+// each pair's norm (and its inverse rounded up to single precision, which
+// bounds the pair cheaply while the walk passes over pairs that cannot win).
+// A message walks the lists of its grams from the shortest (the rarest, which
+// weigh most), and stops once the lists left cannot bring a pair it has not
+// met up to the best score already reached; the pairs met that still can are
+// completed by searching the lists left.
 //
 // Positions index the pair list given to update(); the index keeps no texts.
 // Single-threaded; queries reuse scratch space held here.
