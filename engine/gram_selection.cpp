@@ -14,9 +14,12 @@ constexpr std::size_t kLeads = 1u << 16;  // the first two bytes of a gram
 constexpr std::size_t kGramBits = 1u << 24;
 constexpr double kHalf = 0.5;  // each side's share of the score
 // Bounds and scores are computed in different orders, so a bound may come out
-// a few units in the last place low. Passing over only what falls this far
-// (relatively) below the best score keeps every pair that could tie.
-constexpr double kPruneMargin = 1e-8;
+// a few units in the last place low; and the walk adds up scores from the
+// norms' inverses rounded up to single precision, up to 6e-8 (relatively)
+// high. Passing over only
+// what falls this far (relatively) below the best score keeps every pair that
+// could tie.
+constexpr double kPruneMargin = 1e-6;
 
 // A gram as a number: its three bytes, the first one highest. Gram order is
 // then byte order.
@@ -38,6 +41,20 @@ void appendGrams(std::string_view text, std::vector<std::uint32_t>& grams) {
     });
 }
 
+// The first entry of the sorted [from, end) that is not below `pair`, reached
+// by steps doubling from `from`: a few steps when it is near, a binary search
+// of the last step's range otherwise.
+const std::uint32_t* gallopTo(const std::uint32_t* from, const std::uint32_t* end,
+                              std::uint32_t pair) {
+    std::ptrdiff_t step = 1;
+    const std::uint32_t* low = from;
+    while (end - low > step && low[step] < pair) {
+        low += step;
+        step *= 2;
+    }
+    return std::lower_bound(low, end - low > step ? low + step + 1 : end, pair);
+}
+
 void sortDistinct(std::vector<std::uint32_t>& values, std::size_t from) {
     std::sort(values.begin() + static_cast<std::ptrdiff_t>(from), values.end());
     values.erase(std::unique(values.begin() + static_cast<std::ptrdiff_t>(from), values.end()),
@@ -49,6 +66,15 @@ float floatAtMost(double value) {
     float narrow = static_cast<float>(value);
     if (static_cast<double>(narrow) > value) {
         narrow = std::nextafter(narrow, 0.0f);
+    }
+    return narrow;
+}
+
+// The float at or above `value`, so that a bound made from it stays a bound.
+float floatAtLeast(double value) {
+    float narrow = static_cast<float>(value);
+    if (static_cast<double>(narrow) < value) {
+        narrow = std::nextafter(narrow, std::numeric_limits<float>::infinity());
     }
     return narrow;
 }
@@ -96,7 +122,6 @@ void GramIndex::build(const std::vector<LearnedPair>& pairs) {
     }
     fillPostings(texts);
     computeNorms(texts);
-    marks_.assign(pairCount_, PairMark{});
 }
 
 // Every gram any text holds is marked in a bitmap of all 2^24 grams; ids are
@@ -168,6 +193,7 @@ double GramIndex::idfOf(std::size_t documentCount) const {
 // get the very same norm whatever the order of their words.
 void GramIndex::computeNorms(const BuildTexts& texts) {
     const std::size_t gramCount = lastByte_.size();
+    pairs_.assign(pairCount_, PairState{});
     for (int side = 0; side < kSides; ++side) {
         std::vector<double> weight(gramCount);
         for (std::size_t id = 0; id < gramCount; ++id) {
@@ -185,6 +211,7 @@ void GramIndex::computeNorms(const BuildTexts& texts) {
             }
             const double norm = std::sqrt(sum);
             norm_[side][pair] = norm;
+            pairs_[pair].inverse[side] = norm > 0.0 ? floatAtLeast(1.0 / norm) : 0.0f;
             for (std::size_t at = first; at < end; ++at) {
                 least[texts.grams[side][at]] = std::min(least[texts.grams[side][at]], norm);
             }
@@ -219,14 +246,13 @@ void GramIndex::planLists(std::string_view message) {
             squares[side] += idf * idf;
             if (begin != end) {
                 lists_.push_back(
-                    List{begin, end, side, idf * idf, leastNorm_[side][id], {0, 0}, 0});
+                    List{begin, end, side, idf * idf, leastNorm_[side][id], {0, 0}, {0, 0}, 0});
             }
         }
     }
-    double scale[kSides];
     for (int side = 0; side < kSides; ++side) {
         messageNorm_[side] = std::sqrt(squares[side]);
-        scale[side] = messageNorm_[side] > 0 ? kHalf / messageNorm_[side] : 0.0;
+        scale_[side] = messageNorm_[side] > 0 ? kHalf / messageNorm_[side] : 0.0;
     }
     std::stable_sort(lists_.begin(), lists_.end(), [](const List& a, const List& b) {
         return a.end - a.begin < b.end - b.begin;
@@ -236,11 +262,12 @@ void GramIndex::planLists(std::string_view message) {
     for (auto list = lists_.rbegin(); list != lists_.rend(); ++list) {
         // No entry adds more than its weight over the least norm in the list.
         weights[list->side] += list->weight;
-        bounds[list->side] += scale[list->side] * list->weight / list->leastNorm;
+        bounds[list->side] += scale_[list->side] * list->weight / list->leastNorm;
         list->boundLeft = 0;
         for (int side = 0; side < kSides; ++side) {
             list->weights[side] = weights[side];
-            list->boundLeft += std::min(bounds[side], scale[side] * std::sqrt(weights[side]));
+            list->reach[side] = scale_[side] * std::sqrt(weights[side]);
+            list->boundLeft += std::min(bounds[side], list->reach[side]);
         }
     }
 }
@@ -255,45 +282,44 @@ double GramIndex::scoreOf(const Met& met) const {
     return score;
 }
 
-// What the lists from `list` on can add to `pair`'s score. On each side, the
+// What `list` and the lists after it can add to the score of a pair whose
+// sides count `factor` (the side's share over both norms). On each side, the
 // shared weights are at most the weights left; and, their square roots being
 // parts of both vectors, at most sqrt(weights left) x the pair's norm.
-double GramIndex::pairBound(std::uint32_t pair, std::size_t list) const {
-    if (list >= lists_.size()) {
-        return 0.0;
-    }
+double GramIndex::boundFrom(const List& list, const double factor[kSides]) {
     double bound = 0.0;
     for (int side = 0; side < kSides; ++side) {
-        const double weights = lists_[list].weights[side];
-        const double norm = norm_[side][pair];
-        if (weights > 0.0 && norm > 0.0) {
-            bound += kHalf / messageNorm_[side] * std::min(std::sqrt(weights), weights / norm);
-        }
+        bound += std::min(list.reach[side], list.weights[side] * factor[side]);
     }
     return bound;
 }
 
-// Takes in a pair first met in `list` when it can still reach `cutoff` and
-// may win.
-bool GramIndex::meet(std::uint32_t pair, std::size_t list, double cutoff,
-                     const std::vector<std::uint32_t>* allowed) {
-    // Later lists add less and the cutoff only rises: a pair that cannot
-    // reach it now never will.
-    if (pairBound(pair, list) < cutoff) {
-        marks_[pair] = PairMark{query_, kPassedOver};
-        return false;
-    }
+double GramIndex::pairBound(const double factor[kSides], std::size_t list) const {
+    return list < lists_.size() ? boundFrom(lists_[list], factor) : 0.0;
+}
+
+// Adds a shared gram of `weight` on `side` to `met`, and its running score to
+// the threshold.
+void GramIndex::add(Met& met, int side, double weight, double& threshold) const {
+    met.sum[side] += weight;
+    met.score += weight * met.factor[side];
+    threshold = std::max(threshold, met.score);
+}
+
+// Takes in a pair first met in a list, whose sides count `factor`, unless
+// only pairs in `allowed` may win and it is not one of them.
+bool GramIndex::admit(std::uint32_t pair, PairState& state, const double factor[kSides],
+                      const std::vector<std::uint32_t>* allowed) {
     std::uint32_t local = pair;
     if (allowed) {
         const auto at = std::lower_bound(allowed->begin(), allowed->end(), pair);
         if (at == allowed->end() || *at != pair) {
-            marks_[pair] = PairMark{query_, kPassedOver};
             return false;
         }
         local = static_cast<std::uint32_t>(at - allowed->begin());
     }
-    marks_[pair] = PairMark{query_, static_cast<std::uint32_t>(met_.size())};
-    met_.push_back(Met{pair, local, {0, 0}});
+    state.met = static_cast<std::uint32_t>(met_.size());
+    met_.push_back(Met{pair, local, {0, 0}, {factor[0], factor[1]}, 0.0});
     return true;
 }
 
@@ -301,40 +327,63 @@ bool GramIndex::meet(std::uint32_t pair, std::size_t list, double cutoff,
 // reach `threshold` (the best score a met pair has reached so far), adding each
 // entry to its pair. Returns the first list not walked.
 std::size_t GramIndex::walkLists(double& threshold, const std::vector<std::uint32_t>* allowed) {
-    for (std::size_t next = 0; next < lists_.size(); ++next) {
-        const List& list = lists_[next];
-        if (list.boundLeft < threshold * (1.0 - kPruneMargin)) {
-            return next;
+    std::size_t next = 0;
+    for (; next < lists_.size(); ++next) {
+        if (lists_[next].boundLeft < threshold * (1.0 - kPruneMargin)) {
+            break;
         }
-        for (const std::uint32_t* at = list.begin; at != list.end; ++at) {
-            const PairMark mark = marks_[*at];
-            if (mark.query != query_) {
-                if (!meet(*at, next, threshold * (1.0 - kPruneMargin), allowed)) {
-                    continue;
-                }
-            } else if (mark.met == kPassedOver) {
+        threshold = walkList(next, threshold, allowed);
+    }
+    return next;
+}
+
+// Adds the entries of list `index` to their pairs, meeting the pairs it shows
+// first; returns the threshold raised by the scores reached. The pair states
+// are read a few entries ahead, as the pairs are scattered over the database.
+double GramIndex::walkList(std::size_t index, double threshold,
+                           const std::vector<std::uint32_t>* allowed) {
+    constexpr std::ptrdiff_t kAhead = 8;
+    const List& list = lists_[index];
+    const std::uint32_t* const end = list.end;
+    for (const std::uint32_t* at = list.begin; at != end; ++at) {
+        if (end - at > kAhead) {
+            __builtin_prefetch(&pairs_[at[kAhead]]);
+        }
+        PairState& state = pairs_[*at];
+        if (state.query != query_) {
+            // Later lists add less and the threshold only rises: a pair that
+            // cannot reach it now never will.
+            state.query = query_;
+            state.met = kPassedOver;
+            const double factor[kSides] = {scale_[0] * state.inverse[0],
+                                           scale_[1] * state.inverse[1]};
+            if (boundFrom(list, factor) < threshold * (1.0 - kPruneMargin) ||
+                !admit(*at, state, factor, allowed)) {
                 continue;
             }
-            Met& met = met_[marks_[*at].met];
-            met.sum[list.side] += list.weight;
-            threshold = std::max(threshold, scoreOf(met));
+        } else if (state.met == kPassedOver) {
+            continue;
         }
+        Met& met = met_[state.met];
+        met.sum[list.side] += list.weight;
+        met.score += list.weight * met.factor[list.side];
+        threshold = std::max(threshold, met.score);
     }
-    return lists_.size();
+    return threshold;
 }
 
 void GramIndex::dropPairsThatCannotReach(std::size_t list, double threshold) {
     const double cutoff = threshold * (1.0 - kPruneMargin);
     met_.erase(std::remove_if(met_.begin(), met_.end(),
                               [&](const Met& met) {
-                                  return scoreOf(met) + pairBound(met.pair, list) < cutoff;
+                                  return met.score + pairBound(met.factor, list) < cutoff;
                               }),
                met_.end());
 }
 
 // Completes the sums of the met pairs that can still win from the lists not
-// walked: lists and pairs are both sorted, so the binary searches only move
-// forward. Pairs not met cannot win.
+// walked: lists and pairs are both sorted, so the searches only move forward.
+// Pairs not met cannot win.
 void GramIndex::settleMetPairs(std::size_t firstLeft, double& threshold) {
     dropPairsThatCannotReach(firstLeft, threshold);
     std::sort(met_.begin(), met_.end(), [](const Met& a, const Met& b) { return a.pair < b.pair; });
@@ -345,13 +394,12 @@ void GramIndex::settleMetPairs(std::size_t firstLeft, double& threshold) {
         const List& list = lists_[next];
         const std::uint32_t* at = list.begin;
         for (Met& met : met_) {
-            at = std::lower_bound(at, list.end, met.pair);
+            at = gallopTo(at, list.end, met.pair);
             if (at == list.end) {
                 break;
             }
             if (*at == met.pair) {
-                met.sum[list.side] += list.weight;
-                threshold = std::max(threshold, scoreOf(met));
+                add(met, list.side, list.weight, threshold);
             }
         }
     }
@@ -382,7 +430,9 @@ const std::vector<std::uint32_t>& GramIndex::bestPairs(std::string_view message,
         return candidates_;
     }
     if (++query_ == 0) {
-        std::fill(marks_.begin(), marks_.end(), PairMark{});
+        for (PairState& state : pairs_) {
+            state.query = 0;
+        }
         query_ = 1;
     }
     planLists(message);

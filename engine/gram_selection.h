@@ -14,10 +14,12 @@
 // 0) tie.
 //
 // Indexed: per side, the pairs that hold each gram, in stored order, and
-// each pair's norm. A message walks the lists of its grams from the shortest
-// (the rarest, which weigh most), and stops once the lists left cannot bring
-// a pair it has not met up to the best score already reached; the pairs met
-// that still can are completed by binary search in the lists left.
+// each pair's norm (and its inverse rounded up to single precision, which
+// bounds the pair cheaply while the walk passes over pairs that cannot win).
+// A message walks the lists of its grams from the shortest (the rarest, which
+// weigh most), and stops once the lists left cannot bring a pair it has not
+// met up to the best score already reached; the pairs met that still can are
+// completed by searching the lists left.
 //
 // Positions index the pair list given to update(); the index keeps no texts.
 // Single-threaded; queries reuse scratch space held here.
@@ -59,10 +61,10 @@ class GramIndex {
     struct BuildTexts;
     // One list a query walks: the pairs whose side-`side` text holds one of the
     // message's grams, each adding `weight` (the gram's idf^2) to that side's
-    // sum. `left` is what this list and the lists after it can still add to a
-    // pair's score: through side s at most scale[s] x min(sqrt(weights[s]),
-    // weights[s] / the pair's norm), and at most `boundLeft` to a pair the
-    // walk has not met.
+    // sum. `weights[s]` is what this list and the lists after it weigh on side
+    // s; they can still add to a pair's score, through side s, at most
+    // scale[s] x min(sqrt(weights[s]), weights[s] / the pair's norm), and at
+    // most `boundLeft` to a pair the walk has not met.
     struct List {
         const std::uint32_t* begin;
         const std::uint32_t* end;
@@ -70,13 +72,30 @@ class GramIndex {
         double weight;
         double leastNorm;  // of the texts in the list
         double weights[kSides];
+        double reach[kSides];  // scale[s] x sqrt(weights[s])
         double boundLeft;
     };
-    // A pair the query met, with its sums of shared weights per side.
+    // A pair the query met, with its sums of shared weights per side. Each
+    // side's sum counts `factor` (its share over both norms, from the norms'
+    // inverses rounded up) in the pair's score; `score` is that score as the
+    // walk adds it up, up to 6e-8 (relatively) above the score scoreOf()
+    // gives and never below it but for rounding; it only guides the pruning.
     struct Met {
         std::uint32_t pair;
         std::uint32_t local;  // its position in `allowed`, or the pair itself
         double sum[kSides];
+        double factor[kSides];
+        double score;
+    };
+
+    // Per pair, what a query reads when it first meets the pair: 1 / its norm
+    // on each side rounded up (0 for no grams), for its bound; and the mark of
+    // the query that last met it with where its sums are (kPassedOver when it
+    // may not win).
+    struct PairState {
+        float inverse[kSides] = {0, 0};
+        std::uint32_t query = 0;
+        std::uint32_t met = 0;
     };
 
     void build(const std::vector<LearnedPair>& pairs);
@@ -88,10 +107,13 @@ class GramIndex {
 
     void planLists(std::string_view message);
     double scoreOf(const Met& met) const;
-    double pairBound(std::uint32_t pair, std::size_t list) const;
-    bool meet(std::uint32_t pair, std::size_t list, double cutoff,
-              const std::vector<std::uint32_t>* allowed);
+    static double boundFrom(const List& list, const double factor[kSides]);
+    double pairBound(const double factor[kSides], std::size_t list) const;
+    void add(Met& met, int side, double weight, double& threshold) const;
+    bool admit(std::uint32_t pair, PairState& state, const double factor[kSides],
+               const std::vector<std::uint32_t>* allowed);
     std::size_t walkLists(double& threshold, const std::vector<std::uint32_t>* allowed);
+    double walkList(std::size_t index, double threshold, const std::vector<std::uint32_t>* allowed);
     void settleMetPairs(std::size_t firstLeft, double& threshold);
     void dropPairsThatCannotReach(std::size_t list, double threshold);
     void gatherTies(double& best);
@@ -108,17 +130,14 @@ class GramIndex {
     std::vector<float> leastNorm_[kSides];
     std::vector<double> norm_[kSides];  // per pair
 
-    // Scratch of one query. Per pair: the query that last met it and where its
-    // sums are (kPassedOver when it may not win).
-    struct PairMark {
-        std::uint32_t query = 0;
-        std::uint32_t met = 0;
-    };
-    std::vector<PairMark> marks_;
+    std::vector<PairState> pairs_;  // per pair
+
+    // Scratch of one query.
     std::uint32_t query_ = 0;
     std::vector<std::uint32_t> grams_;
     std::vector<List> lists_;
     std::vector<Met> met_;
     double messageNorm_[kSides] = {0, 0};
+    double scale_[kSides] = {0, 0};  // each side's share over the message's norm
     std::vector<std::uint32_t> candidates_;
 };
