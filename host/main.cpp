@@ -107,7 +107,8 @@ std::string currentFolder() {
 int defaultWaitMs(const std::string& folder) {
     Bot bot;
     loadSettings(bot, folder);
-    const long long wait = static_cast<long long>(bot.settings().replyDelay) * kWaitBytes + kWaitFloorMs;
+    const long long wait =
+        static_cast<long long>(bot.settings().replyDelay) * kWaitBytes + kWaitFloorMs;
     return static_cast<int>(wait < kWaitCapMs ? wait : kWaitCapMs);
 }
 

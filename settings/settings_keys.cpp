@@ -75,7 +75,8 @@ const std::vector<SettingKey> kKeys = {
      SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.settings().replyOptions.minScore; },
                   [](Bot& b, std::int64_t v) { b.settings().replyOptions.minScore = whole(v); })},
-    {kMain, setting_names::kLearnAcrossContacts, SettingKind::Whole, "1", 1, SettingWrite::WhenChanged,
+    {kMain, setting_names::kLearnAcrossContacts, SettingKind::Whole, "1", 1,
+     SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.learnAcrossContacts; },
          [](Bot& b, std::int64_t v) { b.settings().replyOptions.learnAcrossContacts = v == 1; })},
@@ -90,7 +91,8 @@ const std::vector<SettingKey> kKeys = {
                   [](Bot& b, std::int64_t v) {
                       b.settings().replyOptions.maxRepliesPerContact = whole(v);
                   })},
-    {kMain, setting_names::kReplyWindow, SettingKind::Whole, "10", kLongestWindow, SettingWrite::WhenChanged,
+    {kMain, setting_names::kReplyWindow, SettingKind::Whole, "10", kLongestWindow,
+     SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.replyWindowMinutes; },
          [](Bot& b, std::int64_t v) { b.settings().replyOptions.replyWindowMinutes = whole(v); })},
