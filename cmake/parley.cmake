@@ -6,7 +6,10 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(PARLEY_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    # -O1: the sanitizers' own advice; their checks stay whole, and the tests that
+    # scan real logs run several times faster than at the debug build's -O0.
+    add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
 endif()
 if(WIN32)
