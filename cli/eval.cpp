@@ -66,15 +66,15 @@ void printText(const EvalReport& report, const ReplyOptions& options, std::ostre
         << fixed(report.low) << " to " << fixed(report.high) << "; "
         << sureText(verdictOf({report.difference, report.low, report.high})) << ")\n";
     out << "Verdict: " << verdictSentence(report) << "\n\n";
-    out << "With each " << setting_names::kMinSharedWords << " (" << setting_names::kSelection
-        << "=" << options.selection;
+    out << "With each " << setting_names::kMinSharedWords << " ("
+        << settingText(setting_names::kSelection, options.selection);
     if (options.selection != ReplyOptions::kWordsAndLength) {
-        out << ", " << setting_names::kMinScore << "=" << options.minScore;
+        out << ", " << settingText(setting_names::kMinScore, options.minScore);
     }
     out << "):\n";
     for (std::size_t floor = 0; floor < report.byMinSharedWords.size(); ++floor) {
         const EvalFigures& figures = report.byMinSharedWords[floor];
-        out << "  " << setting_names::kMinSharedWords << "=" << floor << ": answers "
+        out << "  " << settingText(setting_names::kMinSharedWords, floor) << ": answers "
             << fixed(figures.answered) << " of 100 messages; shares " << fixed(figures.wordF1)
             << " words in 100 (" << fixed(perAnswered(figures.wordF1, figures.answered))
             << " for each message it answers), " << fixed(figures.keywordF1)
@@ -88,17 +88,17 @@ void printMinScores(const EvalReport& report, const ReplyOptions& options, std::
     out << "\n";
     if (report.byMinScore.empty()) {
         out << setting_names::kMinScore << " applies to " << setting_names::kSelection
-            << "=1 and 2 only; under " << setting_names::kSelection << "=" << options.selection
+            << "=1 and 2 only; under " << settingText(setting_names::kSelection, options.selection)
             << " " << setting_names::kMinSharedWords << " serves instead (above).\n";
         return;
     }
     out << minScoreSentence() << "\n";
-    out << "With each " << setting_names::kMinScore << " (" << setting_names::kSelection << "="
-        << options.selection << ", " << setting_names::kMinSharedWords << "="
-        << options.minSharedWords << "):\n";
+    out << "With each " << setting_names::kMinScore << " ("
+        << settingText(setting_names::kSelection, options.selection) << ", "
+        << settingText(setting_names::kMinSharedWords, options.minSharedWords) << "):\n";
     for (const MinScoreFigures& row : report.byMinScore) {
         std::ostringstream name;
-        name << setting_names::kMinScore << "=" << row.minScore << ":";
+        name << settingText(setting_names::kMinScore, row.minScore) << ":";
         out << "  " << std::left << std::setw(13) << name.str() << std::right << " answers "
             << fixed(row.answered) << " of 100 messages; for each message it answers, shares "
             << fixed(row.answeredWordF1) << " words in 100 (a random reply of yours "

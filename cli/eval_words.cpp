@@ -71,21 +71,13 @@ std::string recommendationSentence(const EvalReport& report) {
            fixed(row.figures.answered) + " of 100 messages.";
 }
 
-namespace {
-
-std::string keyValue(const char* key, std::uint32_t value) {
-    return std::string(key) + "=" + std::to_string(value);
-}
-
-}  // namespace
-
 std::string describeSettings(const EvalSettings& settings) {
-    std::string text = keyValue(setting_names::kSelection, settings.selection);
+    std::string text = settingText(setting_names::kSelection, settings.selection);
     if (settings.minSharedWords > 0 || settings.minScore == 0) {
-        text += ", " + keyValue(setting_names::kMinSharedWords, settings.minSharedWords);
+        text += ", " + settingText(setting_names::kMinSharedWords, settings.minSharedWords);
     }
     if (settings.minScore > 0) {
-        text += ", " + keyValue(setting_names::kMinScore, settings.minScore);
+        text += ", " + settingText(setting_names::kMinScore, settings.minScore);
     }
     return text;
 }
@@ -105,13 +97,13 @@ std::string learnAcrossContactsOff() {
 }
 
 std::string measuredSettings(const ReplyOptions& options) {
-    std::string text = keyValue(setting_names::kSelection, options.selection) + ", " +
-                       keyValue(setting_names::kMinSharedWords, options.minSharedWords);
+    std::string text = settingText(setting_names::kSelection, options.selection) + ", " +
+                       settingText(setting_names::kMinSharedWords, options.minSharedWords);
     if (options.selection != ReplyOptions::kWordsAndLength) {
-        text += ", " + keyValue(setting_names::kMinScore, options.minScore);
+        text += ", " + settingText(setting_names::kMinScore, options.minScore);
     }
     return text + ", " +
-           keyValue(setting_names::kLearnAcrossContacts, options.learnAcrossContacts ? 1 : 0);
+           settingText(setting_names::kLearnAcrossContacts, options.learnAcrossContacts ? 1 : 0);
 }
 
 std::vector<std::string> unmeasuredKeys() {

@@ -91,11 +91,6 @@ LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
 
 namespace names = setting_names;
 
-// "Key=value", as the settings file writes it.
-std::string setting(const char* key, std::uint32_t value) {
-    return std::string(key) + "=" + std::to_string(value);
-}
-
 // A score of rules 1 and 2 (a cosine, 0 to 1) in hundredths, as Min Score
 // counts them.
 std::string scoreText(double score) {
@@ -114,7 +109,7 @@ std::string whyNoReply(const Bot& bot, const Decision& decision) {
             return "ignored contact: \"" + decision.contact + "\" is in " + names::kIgnoreContacts;
         case NoReply::ReplyLimit:
             return "reply limit reached: " +
-                   setting(names::kMaxRepliesPerContact, settings.maxRepliesPerContact) +
+                   settingText(names::kMaxRepliesPerContact, settings.maxRepliesPerContact) +
                    " within " + names::kReplyWindow + "=" +
                    plural(settings.replyWindowMinutes, "minute", "minutes");
         case NoReply::NoSource:
@@ -125,15 +120,15 @@ std::string whyNoReply(const Bot& bot, const Decision& decision) {
             return "the learned database is empty";
         case NoReply::NoOwnLog:
             return "no log file is named after this contact, " +
-                   setting(names::kLearnAcrossContacts, 0);
+                   settingText(names::kLearnAcrossContacts, 0);
         case NoReply::NoCandidate:
             return "no learned pair scores 0 or more";
         case NoReply::TooFewSharedWords:
             return "no reply: shares " + plural(decision.learned.sharedWords, "word", "words") +
-                   ", " + setting(names::kMinSharedWords, settings.minSharedWords);
+                   ", " + settingText(names::kMinSharedWords, settings.minSharedWords);
         case NoReply::BelowMinScore:
             return "no reply: the best score " + scoreText(decision.learned.bestScore) +
-                   " is under " + setting(names::kMinScore, settings.minScore);
+                   " is under " + settingText(names::kMinScore, settings.minScore);
         case NoReply::NothingSendable:
             return "no line of the reply fits the host's " + std::to_string(kLongestSentReply) +
                    "-byte limit";
@@ -244,11 +239,11 @@ const char* ruleName(std::uint32_t selection) {
 void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& out) {
     const ReplyOptions& settings = bot.settings().replyOptions;
     const LearnedChoice& choice = explanation.decision.learned;
-    out << "Reply settings: " << setting(names::kSelection, settings.selection) << " ("
+    out << "Reply settings: " << settingText(names::kSelection, settings.selection) << " ("
         << ruleName(settings.selection) << "), "
-        << setting(names::kMinSharedWords, settings.minSharedWords) << ", "
-        << setting(names::kMinScore, settings.minScore) << ", "
-        << setting(names::kLearnAcrossContacts, settings.learnAcrossContacts ? 1 : 0) << "\n";
+        << settingText(names::kMinSharedWords, settings.minSharedWords) << ", "
+        << settingText(names::kMinScore, settings.minScore) << ", "
+        << settingText(names::kLearnAcrossContacts, settings.learnAcrossContacts ? 1 : 0) << "\n";
     out << "  pairs considered: " << choice.pairsConsidered << "\n";
     if (settings.selection != ReplyOptions::kWordsAndLength && !choice.candidates.empty() &&
         !choice.tfidfFellBack) {

@@ -16,9 +16,8 @@ constexpr double kHalf = 0.5;  // each side's share of the score
 // Bounds and scores are computed in different orders, so a bound may come out
 // a few units in the last place low; and the walk adds up scores from the
 // norms' inverses rounded up to single precision, up to 6e-8 (relatively)
-// high. Passing over only
-// what falls this far (relatively) below the best score keeps every pair that
-// could tie.
+// high. Passing over only what falls this far (relatively) below the best
+// score keeps every pair that could tie.
 constexpr double kPruneMargin = 1e-6;
 
 // A gram as a number: its three bytes, the first one highest. Gram order is
@@ -364,10 +363,7 @@ double GramIndex::walkList(std::size_t index, double threshold,
         } else if (state.met == kPassedOver) {
             continue;
         }
-        Met& met = met_[state.met];
-        met.sum[list.side] += list.weight;
-        met.score += list.weight * met.factor[list.side];
-        threshold = std::max(threshold, met.score);
+        add(met_[state.met], list.side, list.weight, threshold);
     }
     return threshold;
 }

@@ -53,12 +53,6 @@ void describeSource(const Bot& bot, const Decision& decision, JournalEntry& entr
     }
 }
 
-std::string twoDigits(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02u", value % 100);
-    return text;
-}
-
 void addField(std::string& line, const char* key, std::string_view value) {
     line += kFieldSeparator;
     line += key;

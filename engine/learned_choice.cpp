@@ -42,6 +42,18 @@ bool reachesMinScore(double best, std::uint32_t minScore) {
     return best >= minScore / 100.0 * (1.0 - kGramTieTolerance);
 }
 
+LearnedChoice::Outcome floorsOutcome(std::uint32_t selection, std::uint32_t minSharedWords,
+                                     std::uint32_t minScore, std::size_t sharedWords,
+                                     double bestScore) {
+    if (sharedWords < minSharedWords) {
+        return LearnedChoice::Outcome::TooFewSharedWords;
+    }
+    if (selection != ReplyOptions::kWordsAndLength && !reachesMinScore(bestScore, minScore)) {
+        return LearnedChoice::Outcome::BelowMinScore;
+    }
+    return LearnedChoice::Outcome::Reply;
+}
+
 void LearnedSelection::clear() {
     *this = LearnedSelection{};
 }

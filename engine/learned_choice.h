@@ -75,6 +75,14 @@ const std::vector<std::uint32_t>& selectCandidates(LearnedIndex& words, TfidfInd
 // (a relative kGramTieTolerance) below it count as reaching it.
 bool reachesMinScore(double best, std::uint32_t minScore);
 
+// What the floors make of a chosen pair that shares `sharedWords` words with
+// the message, its tie scoring `bestScore`: TooFewSharedWords under
+// `minSharedWords`, then (rules 1 and 2 only) BelowMinScore when the score
+// does not reach `minScore`, else Reply.
+LearnedChoice::Outcome floorsOutcome(std::uint32_t selection, std::uint32_t minSharedWords,
+                                     std::uint32_t minScore, std::size_t sharedWords,
+                                     double bestScore);
+
 // Indexes derived from the database for the opt-in rules: TF-IDF and 3-grams
 // over every pair, and per contact the pairs of that contact's own log files with their
 // own indexes, built on a contact's first message. Owned by the learned database, emptied

@@ -108,13 +108,7 @@ LearnedChoice LearnedDatabase::choose(const ReplyOptions& options, const std::st
     }
     choice.chosen = choice.candidates[shuffledFront(choice.candidates.size())];
     choice.sharedWords = sharedTermCount(message, pairs_[choice.chosen].message);
-    const bool scored = options.selection != ReplyOptions::kWordsAndLength;
-    if (choice.sharedWords < options.minSharedWords) {
-        choice.outcome = LearnedChoice::Outcome::TooFewSharedWords;
-    } else if (scored && !reachesMinScore(choice.bestScore, options.minScore)) {
-        choice.outcome = LearnedChoice::Outcome::BelowMinScore;
-    } else {
-        choice.outcome = LearnedChoice::Outcome::Reply;
-    }
+    choice.outcome = floorsOutcome(options.selection, options.minSharedWords, options.minScore,
+                                   choice.sharedWords, choice.bestScore);
     return choice;
 }

@@ -211,13 +211,11 @@ EvalExample exampleOf(Run& run, Training& training, const LearnedFile& file, std
     return example;
 }
 
-// Whether chooseLearned sends the chosen candidate under these floors: its
-// message shares at least Min Shared Words words with the message, and under
-// rules 1 and 2 the tie's score reaches Min Score.
+// Whether chooseLearned sends the chosen candidate under these floors.
 bool sent(std::uint32_t selection, std::size_t shared, double bestScore,
           std::uint32_t minSharedWords, std::uint32_t minScore) {
-    return shared >= minSharedWords &&
-           (selection == ReplyOptions::kWordsAndLength || reachesMinScore(bestScore, minScore));
+    return floorsOutcome(selection, minSharedWords, minScore, shared, bestScore) ==
+           LearnedChoice::Outcome::Reply;
 }
 
 // The engine's choice under each rule for one held-out pair, its tied
@@ -285,18 +283,6 @@ void testPart(Run& run, Training& training, ResponsePostings& postings, Part& pa
         }
         ++run.testedSoFar;
     }
-}
-
-// Per-file sums added over the files drawn.
-Sums sumOver(const std::vector<Part>& parts, const std::vector<std::uint32_t>& drawn,
-             const std::function<const Sums&(const Part&)>& pick, std::size_t& tested) {
-    Sums sums;
-    tested = 0;
-    for (std::uint32_t at : drawn) {
-        sums.add(pick(parts[at]));
-        tested += parts[at].tested();
-    }
-    return sums;
 }
 
 double ratio(double part, double whole) {

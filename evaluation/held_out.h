@@ -26,8 +26,8 @@
 // A reply the settings withhold (Min Shared Words, Min Score: the outcome
 // Bot::chooseLearned gives) counts as no reply. The engine is asked once per
 // message and rule with both floors at 0; each row then keeps the candidates
-// its floors let through, as chooseLearned decides them (Min Score by
-// reachesMinScore on the tie's score, rules 1 and 2 only).
+// its floors let through, as chooseLearned decides them (floorsOutcome of
+// engine/learned_choice.h).
 #pragma once
 
 #include <array>

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char* kMainSection = kSettingsMainSection;
 constexpr const char* kLineBreak = "\r\n";
 constexpr const char* kTemporarySuffix = ".new";
 
@@ -72,7 +71,7 @@ std::optional<SectionLines> mainSection(const std::string& text, const std::vect
             found->end = i;
             return found;
         }
-        if (platform::profileNameMatches(*name, kMainSection)) {
+        if (platform::profileNameMatches(*name, kSettingsMainSection)) {
             found = SectionLines{i + 1, lines.size()};
         }
     }
@@ -110,7 +109,7 @@ std::string withOneValue(const std::string& text, const SettingsValue& value) {
     }
     if (!section) {
         const bool endsLine = text.empty() || text.back() == '\r' || text.back() == '\n';
-        return text + (endsLine ? "" : kLineBreak) + "[" + kMainSection + "]" + kLineBreak +
+        return text + (endsLine ? "" : kLineBreak) + "[" + kSettingsMainSection + "]" + kLineBreak +
                value.key + "=" + value.value + kLineBreak;
     }
     if (at) {

@@ -132,6 +132,10 @@ bool parseIndex(const std::string& digits, std::size_t& index) {
 
 }  // namespace
 
+std::string settingText(const char* key, std::uint64_t value) {
+    return std::string(key) + "=" + std::to_string(value);
+}
+
 const std::vector<SettingKey>& settingKeys() {
     return kKeys;
 }

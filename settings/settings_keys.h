@@ -42,6 +42,10 @@ constexpr const char* kReplyJournal = "Reply Journal";
 constexpr const char* kJournalSize = "Journal Size";
 }  // namespace setting_names
 
+// "Key=value", as the settings file writes a number: how the companion names
+// a setting in what it prints ("Min Score=20").
+std::string settingText(const char* key, std::uint64_t value);
+
 // How a key's value is read and written.
 enum class SettingKind {
     Switch,    // "1" is on, every other value off
