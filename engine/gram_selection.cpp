@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/posting_walk.h"
 #include "engine/terms.h"
 
 namespace {
@@ -38,20 +39,6 @@ void appendGrams(std::string_view text, std::vector<std::uint32_t>& grams) {
             grams.push_back(gramCode(byteAt(i), byteAt(i + 1), byteAt(i + 2)));
         }
     });
-}
-
-// The first entry of the sorted [from, end) that is not below `pair`, reached
-// by steps doubling from `from`: a few steps when it is near, a binary search
-// of the last step's range otherwise.
-const std::uint32_t* gallopTo(const std::uint32_t* from, const std::uint32_t* end,
-                              std::uint32_t pair) {
-    std::ptrdiff_t step = 1;
-    const std::uint32_t* low = from;
-    while (end - low > step && low[step] < pair) {
-        low += step;
-        step *= 2;
-    }
-    return std::lower_bound(low, end - low > step ? low + step + 1 : end, pair);
 }
 
 void sortDistinct(std::vector<std::uint32_t>& values, std::size_t from) {
@@ -322,20 +309,6 @@ bool GramIndex::admit(std::uint32_t pair, PairState& state, const double factor[
     return true;
 }
 
-// Walks the lists in order while a pair none of them has shown could still
-// reach `threshold` (the best score a met pair has reached so far), adding each
-// entry to its pair. Returns the first list not walked.
-std::size_t GramIndex::walkLists(double& threshold, const std::vector<std::uint32_t>* allowed) {
-    std::size_t next = 0;
-    for (; next < lists_.size(); ++next) {
-        if (lists_[next].boundLeft < threshold * (1.0 - kPruneMargin)) {
-            break;
-        }
-        threshold = walkList(next, threshold, allowed);
-    }
-    return next;
-}
-
 // Adds the entries of list `index` to their pairs, meeting the pairs it shows
 // first; returns the threshold raised by the scores reached. The pair states
 // are read a few entries ahead, as the pairs are scattered over the database.
@@ -368,38 +341,38 @@ double GramIndex::walkList(std::size_t index, double threshold,
     return threshold;
 }
 
-void GramIndex::dropPairsThatCannotReach(std::size_t list, double threshold) {
-    const double cutoff = threshold * (1.0 - kPruneMargin);
-    met_.erase(std::remove_if(met_.begin(), met_.end(),
-                              [&](const Met& met) {
-                                  return met.score + pairBound(met.factor, list) < cutoff;
-                              }),
-               met_.end());
-}
+// The 3-gram rule's side of the pruned walk (engine/posting_walk.h): an entry
+// adds its gram's weight to its pair's side; bounds are compared with a margin
+// (kPruneMargin) below the threshold.
+struct GramIndex::Walk {
+    GramIndex& index;
+    const std::vector<std::uint32_t>* allowed;
 
-// Completes the sums of the met pairs that can still win from the lists not
-// walked: lists and pairs are both sorted, so the searches only move forward.
-// Pairs not met cannot win.
-void GramIndex::settleMetPairs(std::size_t firstLeft, double& threshold) {
-    dropPairsThatCannotReach(firstLeft, threshold);
-    std::sort(met_.begin(), met_.end(), [](const Met& a, const Met& b) { return a.pair < b.pair; });
-    for (std::size_t next = firstLeft; next < lists_.size(); ++next) {
-        if (next > firstLeft) {
-            dropPairsThatCannotReach(next, threshold);
-        }
-        const List& list = lists_[next];
-        const std::uint32_t* at = list.begin;
-        for (Met& met : met_) {
-            at = gallopTo(at, list.end, met.pair);
-            if (at == list.end) {
-                break;
-            }
-            if (*at == met.pair) {
-                add(met, list.side, list.weight, threshold);
-            }
-        }
+    std::size_t listCount() const { return index.lists_.size(); }
+    bool unmetCannotReach(std::size_t list, double threshold) const {
+        return index.lists_[list].boundLeft < threshold * (1.0 - kPruneMargin);
     }
-}
+    void walkList(std::size_t list, double& threshold) {
+        threshold = index.walkList(list, threshold, allowed);
+    }
+    void dropMetThatCannotReach(std::size_t list, double threshold) {
+        const double cutoff = threshold * (1.0 - kPruneMargin);
+        std::vector<Met>& met = index.met_;
+        met.erase(std::remove_if(met.begin(), met.end(),
+                                 [&](const Met& m) {
+                                     return m.score + index.pairBound(m.factor, list) < cutoff;
+                                 }),
+                  met.end());
+    }
+    std::vector<Met>& met() { return index.met_; }
+    std::uint32_t pairOf(const Met& met) const { return met.pair; }
+    const std::uint32_t* listBegin(std::size_t list) const { return index.lists_[list].begin; }
+    const std::uint32_t* listEnd(std::size_t list) const { return index.lists_[list].end; }
+    // Each list holds a pair once.
+    void addEntries(Met& met, std::size_t list, std::uint32_t, double& threshold) const {
+        index.add(met, index.lists_[list].side, index.lists_[list].weight, threshold);
+    }
+};
 
 void GramIndex::gatherTies(double& best) {
     double highest = 0.0;
@@ -433,10 +406,8 @@ const std::vector<std::uint32_t>& GramIndex::bestPairs(std::string_view message,
     }
     planLists(message);
     double threshold = 0.0;
-    const std::size_t firstLeft = walkLists(threshold, allowed);
-    if (firstLeft < lists_.size()) {
-        settleMetPairs(firstLeft, threshold);
-    }
+    Walk walk{*this, allowed};
+    walkPostingLists(walk, threshold);
     gatherTies(best);
     return candidates_;
 }

@@ -112,10 +112,8 @@ class GramIndex {
     void add(Met& met, int side, double weight, double& threshold) const;
     bool admit(std::uint32_t pair, PairState& state, const double factor[kSides],
                const std::vector<std::uint32_t>* allowed);
-    std::size_t walkLists(double& threshold, const std::vector<std::uint32_t>* allowed);
     double walkList(std::size_t index, double threshold, const std::vector<std::uint32_t>* allowed);
-    void settleMetPairs(std::size_t firstLeft, double& threshold);
-    void dropPairsThatCannotReach(std::size_t list, double threshold);
+    struct Walk;  // this rule's side of engine/posting_walk.h
     void gatherTies(double& best);
 
     std::size_t pairCount_ = 0;

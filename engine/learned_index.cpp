@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/pair_score.h"
+#include "engine/posting_walk.h"
 #include "engine/text.h"
 
 namespace {
@@ -327,67 +328,55 @@ std::int64_t LearnedIndex::scoreOf(std::uint32_t pair, std::size_t messageLength
     return pairScore(slot.stamp == pairStamp_ ? slot.matched : 0, messageLength, slot.length);
 }
 
-// Walks the lists in order, counting each pair's matches, while a pair that
-// none of the walked lists holds could still reach `threshold` (the best score
-// reached so far, and never below 0, the least a candidate scores). A pair met
-// first in a list whose bound, with the lists after it, cannot make up for its
-// length difference is passed over: it cannot reach the threshold, which only
-// rises. Returns the first list not walked.
-std::size_t LearnedIndex::walkLists(std::size_t messageLength, std::int64_t& threshold) {
-    for (std::size_t next = 0; next < lists_.size(); ++next) {
-        const BoundedList& list = lists_[next];
-        if (list.boundLeft < threshold) {
-            return next;
-        }
+// The whole-words rule's side of the pruned walk (engine/posting_walk.h): an
+// entry adds one matched word to its pair; a list's bound, with the lists after
+// it, is what it can add to one pair. `threshold` is never below 0, the least a
+// candidate scores.
+struct LearnedIndex::Walk {
+    LearnedIndex& index;
+    std::size_t messageLength;
+
+    std::size_t listCount() const { return index.lists_.size(); }
+    bool unmetCannotReach(std::size_t list, std::int64_t threshold) const {
+        return index.lists_[list].boundLeft < threshold;
+    }
+    // A pair met first in a list whose bound, with the lists after it, cannot
+    // make up for its length difference is passed over: it cannot reach the
+    // threshold, which only rises.
+    void walkList(std::size_t next, std::int64_t& threshold) {
+        const BoundedList& list = index.lists_[next];
         for (const std::uint32_t* at = list.begin; at != list.end; ++at) {
-            PairSlot& slot = pairs_[*at];
-            if (slot.stamp != pairStamp_) {
+            PairSlot& slot = index.pairs_[*at];
+            if (slot.stamp != index.pairStamp_) {
                 if (list.boundLeft - lengthDifference(messageLength, slot.length) < threshold) {
                     continue;
                 }
-                slot.stamp = pairStamp_;
+                slot.stamp = index.pairStamp_;
                 slot.matched = 0;
-                metPairs_.push_back(*at);
+                index.metPairs_.push_back(*at);
             }
             ++slot.matched;
             threshold = std::max(threshold, pairScore(slot.matched, messageLength, slot.length));
         }
     }
-    return lists_.size();
-}
-
-// Keeps, of the pairs met, those that lists adding at most `bound` more could
-// still bring to `threshold`.
-void LearnedIndex::keepPairsThatCanReach(std::int64_t bound, std::size_t messageLength,
-                                         std::int64_t threshold) {
-    metPairs_.erase(std::remove_if(metPairs_.begin(), metPairs_.end(),
-                                   [&](std::uint32_t pair) {
-                                       return scoreOf(pair, messageLength) + bound < threshold;
-                                   }),
-                    metPairs_.end());
-}
-
-// Completes the counts of the pairs met that can still win, from the lists not
-// walked: each list is sorted, and so are the pairs, so one pass of binary
-// searches that only move forward finds them. Pairs not met cannot win.
-void LearnedIndex::settleMetPairs(std::size_t firstLeft, std::size_t messageLength,
-                                  std::int64_t& threshold) {
-    keepPairsThatCanReach(lists_[firstLeft].boundLeft, messageLength, threshold);
-    std::sort(metPairs_.begin(), metPairs_.end());
-    for (std::size_t next = firstLeft; next < lists_.size(); ++next) {
-        if (next > firstLeft) {
-            keepPairsThatCanReach(lists_[next].boundLeft, messageLength, threshold);
-        }
-        const std::uint32_t* at = lists_[next].begin;
-        for (std::uint32_t pair : metPairs_) {
-            at = std::lower_bound(at, lists_[next].end, pair);
-            for (; at != lists_[next].end && *at == pair; ++at) {
-                ++pairs_[pair].matched;
-            }
-            threshold = std::max(threshold, scoreOf(pair, messageLength));
-        }
+    void dropMetThatCannotReach(std::size_t list, std::int64_t threshold) {
+        const std::int64_t bound = index.lists_[list].boundLeft;
+        std::vector<std::uint32_t>& met = index.metPairs_;
+        met.erase(std::remove_if(met.begin(), met.end(),
+                                 [&](std::uint32_t pair) {
+                                     return index.scoreOf(pair, messageLength) + bound < threshold;
+                                 }),
+                  met.end());
     }
-}
+    std::vector<std::uint32_t>& met() { return index.metPairs_; }
+    std::uint32_t pairOf(std::uint32_t pair) const { return pair; }
+    const std::uint32_t* listBegin(std::size_t list) const { return index.lists_[list].begin; }
+    const std::uint32_t* listEnd(std::size_t list) const { return index.lists_[list].end; }
+    void addEntries(std::uint32_t pair, std::size_t, std::uint32_t count, std::int64_t& threshold) {
+        index.pairs_[pair].matched = static_cast<std::uint16_t>(index.pairs_[pair].matched + count);
+        threshold = std::max(threshold, index.scoreOf(pair, messageLength));
+    }
+};
 
 // The highest final score among the pairs that hold a matched word, and the
 // pairs that hold it in candidates_ (unsorted). Pairs left out by the bounds
@@ -401,10 +390,8 @@ std::int64_t LearnedIndex::scoreMatchedPairs(std::size_t messageLength) {
     metPairs_.clear();
     planLists();
     std::int64_t threshold = 0;
-    const std::size_t firstLeft = walkLists(messageLength, threshold);
-    if (firstLeft < lists_.size()) {
-        settleMetPairs(firstLeft, messageLength, threshold);
-    }
+    Walk walk{*this, messageLength};
+    walkPostingLists(walk, threshold);
     std::int64_t highest = std::numeric_limits<std::int64_t>::min();
     for (std::uint32_t pair : metPairs_) {
         const std::int64_t score = scoreOf(pair, messageLength);

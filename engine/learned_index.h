@@ -79,10 +79,7 @@ class LearnedIndex {
     void matchByWordScan(std::string_view message, std::vector<std::uint32_t>& ids) const;
     void planLists();
     std::int64_t scoreMatchedPairs(std::size_t messageLength);
-    std::size_t walkLists(std::size_t messageLength, std::int64_t& threshold);
-    void settleMetPairs(std::size_t firstLeft, std::size_t messageLength, std::int64_t& threshold);
-    void keepPairsThatCanReach(std::int64_t bound, std::size_t messageLength,
-                               std::int64_t threshold);
+    struct Walk;  // this rule's side of engine/posting_walk.h
     void scoreOutsizePairs(std::size_t messageLength, std::int64_t& highest);
     std::int64_t scoreOf(std::uint32_t pair, std::size_t messageLength) const;
 
