@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <fstream>
+#include <map>
 #include <utility>
 
 namespace reference {
@@ -82,18 +83,42 @@ int Generator::draw() {
     return static_cast<int>((state >> 16) % 32768u);
 }
 
+namespace {
+
+bool standsWhole(const std::string& text, const std::string& word) {
+    const std::size_t p = text.find(word);
+    if (p == std::string::npos) {
+        return false;
+    }
+    const bool before = p == 0 || !isWordByte(text[p - 1]);
+    const bool after = p + word.size() == text.size() || !isWordByte(text[p + word.size()]);
+    return before && after;
+}
+
+// Phrases of more words than this look each distinct word up once.
+constexpr std::size_t kManyWords = 64;
+
+}  // namespace
+
+// A phrase of many words (70,000 in a test) would search a long text once for
+// each repeat of the same word: there each distinct word is looked for once,
+// and every repeat counts as it did.
 std::int32_t countMatchedWords(const std::string& text, const std::string& phrase) {
+    const std::vector<std::string> all = words(phrase);
     std::int32_t matched = 0;
-    for (const std::string& word : words(phrase)) {
-        const std::size_t p = text.find(word);
-        if (p == std::string::npos) {
-            continue;
+    if (all.size() <= kManyWords) {
+        for (const std::string& word : all) {
+            matched += standsWhole(text, word) ? 1 : 0;
         }
-        const bool before = p == 0 || !isWordByte(text[p - 1]);
-        const bool after = p + word.size() == text.size() || !isWordByte(text[p + word.size()]);
-        if (before && after) {
-            ++matched;
+        return matched;
+    }
+    std::map<std::string, bool> whole;
+    for (const std::string& word : all) {
+        auto known = whole.find(word);
+        if (known == whole.end()) {
+            known = whole.emplace(word, standsWhole(text, word)).first;
         }
+        matched += known->second ? 1 : 0;
     }
     return matched;
 }
