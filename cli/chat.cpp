@@ -77,13 +77,13 @@ void waitShowingProgress(std::uint64_t wait, std::size_t bytes, std::ostream& ou
     out << '\r' << std::string(shown, ' ') << '\r';
 }
 
-void showReply(const std::string& reply, std::uint64_t wait, const CompanionOptions& options,
-               std::ostream& out) {
-    if (wait == kNotSent) {
-        out << "  (not sent: a line of " << plural(reply.size(), "byte", "bytes")
-            << " is over the host's limit of " << kLongestSentReply << ")\n";
+void showReply(const ReplyLine& line, const CompanionOptions& options, std::ostream& out) {
+    if (!line.sent) {
+        out << "  (not sent: " << notSentReason(line) << ")\n";
         return;
     }
+    const std::string& reply = line.text;
+    const std::uint64_t wait = line.waitMs;
     // The reply is shown when the plug-in would send it, so flush first: the
     // user sees the message at once and the reply later.
     out.flush();
@@ -139,7 +139,7 @@ void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::
             out << "  (no reply)\n";
         }
         for (const ReplyLine& line : decision.lines) {
-            showReply(line.text, line.sent ? line.waitMs : kNotSent, options, out);
+            showReply(line, options, out);
         }
         out.flush();
     }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "cli/wording.h"
 #include "engine/bot.h"
 #include "engine/send_schedule.h"
 #include "engine/text.h"
@@ -24,6 +25,15 @@ Decision answerAs(Bot& bot, const CompanionOptions& options, const std::string& 
     // companion. The network is the companion's own: empty.
     return bot.answer(
         IncomingMessage{normalizeName(options.contact), std::string(), message, nowMs()});
+}
+
+std::string notSentReason(const ReplyLine& line) {
+    if (line.whyNotSent == NotSent::AddressTooLong) {
+        return "the contact's name or network is over the host's limit of " +
+               std::to_string(kLongestSentReply) + " bytes";
+    }
+    return "a line of " + plural(line.text.size(), "byte", "bytes") +
+           " is over the host's limit of " + std::to_string(kLongestSentReply);
 }
 
 std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length) {

@@ -19,13 +19,15 @@ class Bot;
 
 // "reply" (cli/reply.cpp): every text the responder sends back for options.message from
 // options.contact, one per line, each ending with LF, and nothing else. No
-// reply prints nothing. Returns 0.
+// reply prints nothing; a line the plug-in would not send (too long for the
+// host) is left out and named on `err` with the reason. Returns 0.
 int replyCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
 // The work of "reply" and "chat" on a Bot already loaded, so that one Bot can
 // answer a sequence of messages (each counts for the reply limit, as in the
-// plug-in).
-void replyWith(Bot& bot, const CompanionOptions& options, std::ostream& out);
+// plug-in). replyWith names each line not sent on `err` when one is given.
+void replyWith(Bot& bot, const CompanionOptions& options, std::ostream& out,
+               std::ostream* err = nullptr);
 void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::ostream& out);
 
 // "check" (cli/check.cpp): the findings of reviewSettings for options.settingsFile (or
@@ -64,6 +66,11 @@ std::uint64_t replyWait(std::uint32_t replyDelay, std::size_t length);
 // The plug-in sends no reply of more than this many bytes.
 constexpr std::size_t kLongestSentReply = kSendBufferSize - 1;
 constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
+
+// Why the plug-in does not send `line` (not sent), in plain words: "a line of
+// 1,500 bytes is over the host's limit of 1023" or the contact's name or
+// network being too long for the host.
+std::string notSentReason(const ReplyLine& line);
 
 // The wait before each reply of one message as the plug-in gives it when no
 // send is pending (engine/send_schedule.h); a reply over kLongestSentReply

@@ -11,6 +11,7 @@
 #include "cli/json_text.h"
 #include "cli/log_review.h"
 #include "cli/log_folders.h"
+#include "engine/decision.h"
 #include "settings/settings_keys.h"
 
 namespace {
@@ -182,6 +183,8 @@ nlohmann::json examplesJson(const EvalReport& report) {
                             {"from_message", jsonText(example.fromMessage)},
                             {"shared_words", example.sharedWords},
                             {"why", exampleSource(example)}});
+        examples.back()["source"] =
+            replySourceName(replied ? ReplySource::Learned : ReplySource::None);
     }
     return examples;
 }

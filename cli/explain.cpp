@@ -15,9 +15,6 @@
 #include "cli/wording.h"
 #include "engine/match_mode.h"
 #include "engine/bot.h"
-#include "engine/pair_score.h"
-#include "engine/composition.h"
-#include "engine/selection.h"
 #include "engine/text.h"
 #include "settings/settings_keys.h"
 
@@ -28,76 +25,18 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kTopPairs = 5;
 
-struct ScoredPair {
-    std::size_t index = 0;
-    std::vector<std::string> matchedWords;
-    std::int64_t lengthDifference = 0;
-    std::int64_t score = 0;
-};
-
-// The whole-words-and-length scores of the best pairs, for a person to see
-// why the pairs compare as they do. Scored apart from the decision and
-// drawing nothing: which pairs tie and which one answers come from the
-// decision itself.
-struct LearnedExplanation {
-    std::size_t pairCount = 0;
-    std::int64_t best = 0;        // the best whole-words score (meaningful with candidates)
-    std::vector<ScoredPair> top;  // highest scores first, then stored order
-};
-
 struct Explanation {
     Decision decision;
-    LearnedExplanation learned;  // when decision.learnedConsulted
-    bool optedIn = false;        // any reply setting differs from its default
+    std::size_t pairCount = 0;
+    // The pairs ranked by whole words and length (LearnedDatabase::rankByWords),
+    // when that rule chose or nothing was chosen; under TF-IDF and 3-grams the
+    // tied pairs are shown instead, with the decision's one score.
+    std::vector<RankedPair> top;
+    bool optedIn = false;  // any reply setting differs from its default
     std::string whyNone;
 };
 
-// Each word of the stored message whose first occurrence in the cleaned
-// message stands as a whole word counts, repeated words each time.
-ScoredPair scorePair(const std::string& message, std::size_t index, const LearnedPair& pair) {
-    ScoredPair scored;
-    scored.index = index;
-    for (const std::string& word : splitWords(pair.message)) {
-        std::int32_t wordCount = 0;
-        if (countMatchedWords(message, word, wordCount) == 1) {
-            scored.matchedWords.push_back(word);
-        }
-    }
-    scored.lengthDifference = lengthDifference(message.size(), pair.message.size());
-    scored.score = pairScore(static_cast<std::int64_t>(scored.matchedWords.size()), message.size(),
-                             pair.message.size());
-    return scored;
-}
-
-// Scores every pair plainly (an explanation may take its time).
-LearnedExplanation explainLearned(const Bot& bot, const std::string& message) {
-    LearnedExplanation learned;
-    const std::vector<LearnedPair>& pairs = bot.learned().pairs();
-    learned.pairCount = pairs.size();
-    std::vector<ScoredPair> scored;
-    scored.reserve(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        scored.push_back(scorePair(message, i, pairs[i]));
-        learned.best = std::max(learned.best, scored.back().score);
-    }
-    const std::size_t shown = std::min(kTopPairs, scored.size());
-    std::partial_sort(scored.begin(), scored.begin() + shown, scored.end(),
-                      [](const ScoredPair& a, const ScoredPair& b) {
-                          return a.score != b.score ? a.score > b.score : a.index < b.index;
-                      });
-    learned.top.assign(scored.begin(), scored.begin() + shown);
-    return learned;
-}
-
 namespace names = setting_names;
-
-// A score of rules 1 and 2 (a cosine, 0 to 1) in hundredths, as Min Score
-// counts them.
-std::string scoreText(double score) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", score * 100.0);
-    return text;
-}
 
 // Why nothing is sent, naming the setting that decided.
 std::string whyNoReply(const Bot& bot, const Decision& decision) {
@@ -117,26 +56,38 @@ std::string whyNoReply(const Bot& bot, const Decision& decision) {
                        ? "no set response matches and learned replies are off"
                        : "set responses and learned replies are off";
         case NoReply::EmptyDatabase:
-            return "the learned database is empty";
+            return "nothing was learned: the learned database is empty";
         case NoReply::NoOwnLog:
             return "no log file is named after this contact, " +
                    settingText(names::kLearnAcrossContacts, 0);
         case NoReply::NoCandidate:
             return "no learned pair scores 0 or more";
+        case NoReply::TooLongToMatch:
+            return "the message is too long to match anything: at " +
+                   plural(decision.message.size(), "byte", "bytes") +
+                   " it is so much longer than every learned message that no pair can score 0";
         case NoReply::TooFewSharedWords:
             return "no reply: shares " + plural(decision.learned.sharedWords, "word", "words") +
                    ", " + settingText(names::kMinSharedWords, settings.minSharedWords);
         case NoReply::BelowMinScore:
-            return "no reply: the best score " + scoreText(decision.learned.bestScore) +
-                   " is under " + settingText(names::kMinScore, settings.minScore);
+            return "no reply: the best score " + learnedScoreText(decision.score) + " is under " +
+                   settingText(names::kMinScore, settings.minScore);
         case NoReply::NothingSendable:
-            return "no line of the reply fits the host's " + std::to_string(kLongestSentReply) +
-                   "-byte limit";
+            return decision.lines.empty() ||
+                           decision.lines.front().whyNotSent != NotSent::AddressTooLong
+                       ? "no line of the reply fits the host's " +
+                             std::to_string(kLongestSentReply) + "-byte limit"
+                       : notSentReason(decision.lines.front());
     }
     return std::string();
 }
 
-// The decision for the message, as the plug-in makes it, and the scores
+bool ranksByWords(const Decision& decision) {
+    return decision.learned.candidates.empty() ||
+           decision.chosenBy == ReplyOptions::kWordsAndLength;
+}
+
+// The decision for the message, as the plug-in makes it, and the pairs ranked
 // behind it.
 Explanation explain(Bot& bot, const CompanionOptions& options) {
     Explanation explanation;
@@ -147,7 +98,11 @@ Explanation explain(Bot& bot, const CompanionOptions& options) {
                           settings.minSharedWords > 0 || settings.minScore > 0 ||
                           !settings.learnAcrossContacts;
     if (decision.learnedConsulted) {
-        explanation.learned = explainLearned(bot, decision.message);
+        explanation.pairCount = bot.learned().count();
+        if (ranksByWords(decision)) {
+            explanation.top =
+                bot.learned().rankByWords(settings, decision.contact, decision.message, kTopPairs);
+        }
     }
     explanation.whyNone = whyNoReply(bot, decision);
     return explanation;
@@ -157,24 +112,7 @@ Explanation explain(Bot& bot, const CompanionOptions& options) {
 // escapes and other bytes as they are (a terminal in the logs' own code page
 // shows them).
 std::string quoted(std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string shown = "\"";
-    for (char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            shown += '\\';
-            shown += c;
-        } else if (c == '\r' || c == '\n' || c == '\t') {
-            shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 15];
-        } else {
-            shown += c;
-        }
-    }
-    return shown + "\"";
+    return "\"" + escapeControlBytes(text, "\"\\") + "\"";
 }
 
 bool isCandidate(const Decision& decision, std::size_t index) {
@@ -186,37 +124,70 @@ bool hasChoice(const Decision& decision) {
     return !decision.learned.candidates.empty();
 }
 
+// The decision's one score, named for its scale where it is not the points of
+// the list below it.
+std::string scoreWords(const LearnedScore& score) {
+    if (score.scale == ScoreScale::WordsAndLength) {
+        return learnedScoreText(score);
+    }
+    return learnedScoreText(score) + " of 100 (" + scoreScaleName(score.scale) +
+           ", the number Min Score is compared with)";
+}
+
+// The pair's file, when it came from one.
+void printFrom(const Bot& bot, std::uint32_t pair, const char* indent, std::ostream& out) {
+    if (!bot.learned().source(pair).empty()) {
+        out << indent << "from:     the log of " << quoted(bot.learned().source(pair)) << "\n";
+    }
+}
+
+void printRanked(const Bot& bot, const Decision& decision, const RankedPair& pair,
+                 std::ostream& out) {
+    const LearnedPair& stored = bot.learned().pairs()[pair.pair];
+    out << "  #" << pair.pair << "  score " << pair.points << " = 10 x " << pair.matchedWords.size()
+        << " matched - " << pair.lengthDifference << " length difference"
+        << (isCandidate(decision, pair.pair) ? "  [candidate]" : "")
+        << (hasChoice(decision) && pair.pair == decision.learned.chosen ? "  [chosen]" : "")
+        << "\n    message:  " << quoted(stored.message) << "\n    matched: ";
+    for (const std::string& word : pair.matchedWords) {
+        out << " " << quoted(word);
+    }
+    out << (pair.matchedWords.empty() ? " (none)" : "")
+        << "\n    response: " << quoted(stored.response) << "\n";
+    printFrom(bot, pair.pair, "    ", out);
+}
+
+// Under TF-IDF and 3-grams the tied pairs, each at the decision's one score.
+void printTied(const Bot& bot, const Decision& decision, std::ostream& out) {
+    out << "Tied pairs:\n";
+    for (std::size_t i = 0; i < decision.learned.candidates.size() && i < kTopPairs; ++i) {
+        const std::uint32_t pair = decision.learned.candidates[i];
+        const LearnedPair& stored = bot.learned().pairs()[pair];
+        out << "  #" << pair << "  similarity " << learnedScoreText(decision.score)
+            << "  [candidate]" << (pair == decision.learned.chosen ? "  [chosen]" : "")
+            << "\n    message:  " << quoted(stored.message)
+            << "\n    response: " << quoted(stored.response) << "\n";
+        printFrom(bot, pair, "    ", out);
+    }
+}
+
 void printLearned(const Bot& bot, const Explanation& explanation, std::ostream& out) {
-    const LearnedExplanation& learned = explanation.learned;
     const Decision& decision = explanation.decision;
-    out << "Learned pairs: " << learned.pairCount << "\n";
+    out << "Learned pairs: " << explanation.pairCount << "\n";
     if (!hasChoice(decision)) {
         out << "Best score: none of 0 or more\n";
-    } else if (explanation.optedIn) {
-        // The reply settings choose the tie; its size is shown with their choice.
-        out << "Best score: " << learned.best << "\n";
     } else {
-        out << "Best score: " << learned.best << ", "
+        out << "Best score: " << scoreWords(decision.score) << ", "
             << plural(decision.learned.candidates.size(), "candidate", "candidates") << "\n";
     }
-    if (!learned.top.empty()) {
+    if (!explanation.top.empty()) {
         out << "Top pairs:\n";
     }
-    for (const ScoredPair& pair : learned.top) {
-        const LearnedPair& stored = bot.learned().pairs()[pair.index];
-        out << "  #" << pair.index << "  score " << pair.score << " = 10 x "
-            << pair.matchedWords.size() << " matched - " << pair.lengthDifference
-            << " length difference" << (isCandidate(decision, pair.index) ? "  [candidate]" : "")
-            << (hasChoice(decision) && pair.index == decision.learned.chosen ? "  [chosen]" : "")
-            << "\n    message:  " << quoted(stored.message) << "\n    matched: ";
-        for (const std::string& word : pair.matchedWords) {
-            out << " " << quoted(word);
-        }
-        out << (pair.matchedWords.empty() ? " (none)" : "")
-            << "\n    response: " << quoted(stored.response) << "\n";
-        if (!bot.learned().source(pair.index).empty()) {
-            out << "    from:     the log of " << quoted(bot.learned().source(pair.index)) << "\n";
-        }
+    for (const RankedPair& pair : explanation.top) {
+        printRanked(bot, decision, pair, out);
+    }
+    if (hasChoice(decision) && !ranksByWords(decision)) {
+        printTied(bot, decision, out);
     }
     if (hasChoice(decision)) {
         out << "Chosen pair: #" << decision.learned.chosen << "\n";
@@ -245,10 +216,6 @@ void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& o
         << settingText(names::kMinScore, settings.minScore) << ", "
         << settingText(names::kLearnAcrossContacts, settings.learnAcrossContacts ? 1 : 0) << "\n";
     out << "  pairs considered: " << choice.pairsConsidered << "\n";
-    if (settings.selection != ReplyOptions::kWordsAndLength && !choice.candidates.empty() &&
-        !choice.tfidfFellBack) {
-        out << "  best score: " << scoreText(choice.bestScore) << " of 100\n";
-    }
     if (choice.tfidfFellBack) {
         out << (settings.selection == ReplyOptions::kGrams
                     ? "  no stored message or response shares a 3-gram"
@@ -262,9 +229,7 @@ void printChoice(const Bot& bot, const Explanation& explanation, std::ostream& o
         << choice.chosen << ", sharing " << plural(choice.sharedWords, "word", "words") << "\n"
         << "  message:  " << quoted(bot.learned().pairs()[choice.chosen].message) << "\n"
         << "  response: " << quoted(bot.learned().pairs()[choice.chosen].response) << "\n";
-    if (!bot.learned().source(choice.chosen).empty()) {
-        out << "  from:     the log of " << quoted(bot.learned().source(choice.chosen)) << "\n";
-    }
+    printFrom(bot, choice.chosen, "  ", out);
 }
 
 void printText(const Bot& bot, const Explanation& explanation, std::ostream& out) {
@@ -298,9 +263,15 @@ void printText(const Bot& bot, const Explanation& explanation, std::ostream& out
     if (decision.source != ReplySource::None && !decision.answered()) {
         out << "Not sent: " << explanation.whyNone << "\n";
     }
-    out << "Reply:" << (decision.lines.empty() ? " (none)" : "") << "\n";
+    const std::vector<std::string> sent = decision.sentTexts();
+    out << "Reply:" << (sent.empty() ? " (none)" : "") << "\n";
+    for (const std::string& line : sent) {
+        out << "  " << line << "\n";
+    }
     for (const ReplyLine& line : decision.lines) {
-        out << "  " << line.text << "\n";
+        if (!line.sent) {
+            out << "Not sent: " << notSentReason(line) << ": " << quoted(line.text) << "\n";
+        }
     }
 }
 
@@ -312,48 +283,80 @@ Json jsonList(const std::vector<std::string>& texts) {
     return list;
 }
 
-const char* sourceName(ReplySource source) {
-    switch (source) {
-        case ReplySource::Trigger:
-            return "trigger";
-        case ReplySource::SetResponse:
-            return "set_response";
-        case ReplySource::Learned:
-            return "learned";
-        case ReplySource::None:
-            break;
+const char* scaleKey(ScoreScale scale) {
+    return scale == ScoreScale::WordsAndLength ? "words_and_length" : "hundredths";
+}
+
+// The decision's one score as a JSON number: whole points, or hundredths.
+Json scoreJson(const LearnedScore& score) {
+    if (score.scale == ScoreScale::WordsAndLength) {
+        return Json(static_cast<std::int64_t>(score.value));
     }
-    return "none";
+    return Json(score.value);
+}
+
+Json rankedJson(const Bot& bot, const Decision& decision, const RankedPair& pair) {
+    const LearnedPair& stored = bot.learned().pairs()[pair.pair];
+    return {{"pair", pair.pair},
+            {"score", pair.points},
+            {"length_difference", pair.lengthDifference},
+            {"matched_words", jsonList(pair.matchedWords)},
+            {"candidate", isCandidate(decision, pair.pair)},
+            {"message", jsonText(stored.message)},
+            {"response", jsonText(stored.response)},
+            {"source", jsonText(bot.learned().source(pair.pair))}};
+}
+
+Json tiedJson(const Bot& bot, const Decision& decision) {
+    Json tied = Json::array();
+    for (std::size_t i = 0; i < decision.learned.candidates.size() && i < kTopPairs; ++i) {
+        const std::uint32_t pair = decision.learned.candidates[i];
+        const LearnedPair& stored = bot.learned().pairs()[pair];
+        tied.push_back({{"pair", pair},
+                        {"score", scoreJson(decision.score)},
+                        {"candidate", true},
+                        {"message", jsonText(stored.message)},
+                        {"response", jsonText(stored.response)},
+                        {"source", jsonText(bot.learned().source(pair))}});
+    }
+    return tied;
 }
 
 Json learnedJson(const Bot& bot, const Explanation& explanation) {
-    const LearnedExplanation& learned = explanation.learned;
     const Decision& decision = explanation.decision;
     const bool any = hasChoice(decision);
     Json top = Json::array();
-    for (const ScoredPair& pair : learned.top) {
-        const LearnedPair& stored = bot.learned().pairs()[pair.index];
-        top.push_back({{"pair", pair.index},
-                       {"score", pair.score},
-                       {"length_difference", pair.lengthDifference},
-                       {"matched_words", jsonList(pair.matchedWords)},
-                       {"candidate", isCandidate(decision, pair.index)},
-                       {"message", jsonText(stored.message)},
-                       {"response", jsonText(stored.response)},
-                       {"source", jsonText(bot.learned().source(pair.index))}});
+    for (const RankedPair& pair : explanation.top) {
+        top.push_back(rankedJson(bot, decision, pair));
     }
-    return {{"pairs", learned.pairCount},
-            {"best_score", any ? Json(learned.best) : Json(nullptr)},
-            {"candidates", decision.learned.candidates.size()},
-            {"chosen_pair", any ? Json(decision.learned.chosen) : Json(nullptr)},
-            {"top", top}};
+    Json learned = {{"pairs", explanation.pairCount},
+                    {"best_score", any ? scoreJson(decision.score) : Json(nullptr)},
+                    {"score_scale", any ? Json(scaleKey(decision.score.scale)) : Json(nullptr)},
+                    {"candidates", decision.learned.candidates.size()},
+                    {"chosen_pair", any ? Json(decision.learned.chosen) : Json(nullptr)},
+                    {"top", any && !ranksByWords(decision) ? tiedJson(bot, decision) : top}};
+    if (any) {
+        learned["origin"] = {{"file", jsonText(decision.origin.file)},
+                             {"line", decision.origin.line}};
+    }
+    return learned;
+}
+
+Json notSentJson(const Decision& decision) {
+    Json list = Json::array();
+    for (const ReplyLine& line : decision.lines) {
+        if (!line.sent) {
+            list.push_back({{"text", jsonText(line.text)}, {"reason", notSentReason(line)}});
+        }
+    }
+    return list;
 }
 
 void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out) {
     const Decision& decision = explanation.decision;
     Json object;
     object["message"] = jsonText(decision.message);
-    object["source"] = sourceName(decision.source);
+    object["source"] = replySourceName(decision.source);
     if (decision.source == ReplySource::Trigger) {
         object["trigger"] = jsonText(decision.trigger);
     }
@@ -374,10 +377,11 @@ void printJson(const Bot& bot, const Explanation& explanation, std::ostream& out
         object["settings_choice"] = {{"pair", choice.chosen},
                                      {"candidates", choice.candidates.size()},
                                      {"shared_words", choice.sharedWords},
-                                     {"score", choice.bestScore},
+                                     {"score", scoreJson(decision.score)},
                                      {"source", jsonText(bot.learned().source(choice.chosen))}};
     }
-    object["replies"] = jsonList(decision.texts());
+    object["replies"] = jsonList(decision.sentTexts());
+    object["not_sent"] = notSentJson(decision);
     // Every text went through jsonText, so dumping cannot meet invalid UTF-8.
     out << object.dump(2) << '\n';
 }

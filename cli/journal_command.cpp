@@ -9,6 +9,7 @@
 
 #include "cli/json_text.h"
 #include "cli/settings_review.h"
+#include "engine/decision.h"
 #include "engine/journal_file.h"
 #include "engine/text.h"
 
@@ -57,6 +58,10 @@ std::string sourceWords(const JournalEntry& entry) {
         words += ", where they wrote " + quoted(entry.pair);
         if (entry.score) {
             words += " (score " + std::to_string(*entry.score) + ")";
+        } else if (entry.similarity) {
+            words += " (similarity " +
+                     learnedScoreText(LearnedScore{ScoreScale::Hundredths, *entry.similarity}) +
+                     " of 100)";
         }
         return words;
     }
@@ -149,6 +154,8 @@ nlohmann::json entryJson(const JournalEntry& entry) {
         json["mode"] = entry.mode;
     } else if (entry.source == "learned") {
         json["score"] = entry.score ? nlohmann::json(*entry.score) : nlohmann::json();
+        json["similarity"] =
+            entry.similarity ? nlohmann::json(*entry.similarity) : nlohmann::json();
         json["shared_words"] =
             entry.sharedWords ? nlohmann::json(*entry.sharedWords) : nlohmann::json();
         json["file"] = jsonText(entry.file);

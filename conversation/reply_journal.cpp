@@ -36,7 +36,7 @@ std::shared_ptr<JournalDraft> openJournalDraft(const Bot& bot, const Decision& d
         return nullptr;
     }
     std::shared_ptr<JournalDraft> draft = std::make_shared<JournalDraft>();
-    draft->entry = journalEntryFor(bot, decision, network, received, localNow());
+    draft->entry = journalEntryFor(decision, network, received, localNow());
     draft->path = journalPathBeside(bot.settings().filePath);
     draft->bound = bot.settings().replyOptions.journalSize;
     return draft;

@@ -6,7 +6,7 @@
 // (engine/bot_settings.h), the learned database (engine/learned_database.h),
 // the rules (engine/set_responses.h), the reply gate (engine/reply_gate.h) and
 // the counters. Its own operations are the answering of a message (answer,
-// decide, respond) and the status text. The settings file is read into the
+// decide) and the status text. The settings file is read into the
 // parts and written from them by settings/settings_file.h.
 // Nothing here throws across these seams; absence is an empty text or list.
 // Single-threaded: every caller runs on the host's user-interface thread.
@@ -66,9 +66,6 @@ class Bot {
     // `network`, and when. Changes nothing but the random generator's state.
     Decision decide(const std::string& contact, const std::string& text,
                     const std::string& network = std::string()) const;
-    // The texts decide composes, sent or not, in sending order.
-    std::vector<std::string> respond(const std::string& contactName,
-                                     const std::string& messageText) const;
     // The learned pair that answers `message` (cleaned) from `contact` under
     // the reply options of settings(): the choice decide makes.
     LearnedChoice chooseLearned(const std::string& contact, const std::string& message) const {
@@ -82,6 +79,7 @@ class Bot {
   private:
     // The source that answers `decision.message`, and its lines undecorated.
     std::vector<std::string> chooseSource(const std::string& contact, Decision& decision) const;
+    void describeChosenPair(Decision& decision) const;
 
     BotSettings settings_;
     LearnedDatabase learned_;

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/bot.h"
-#include "engine/decision.h"
 #include "engine/line_break.h"
 #include "engine/maker.h"
 #include "engine/text.h"
@@ -41,9 +39,4 @@ void splitLines(const std::string& text, std::vector<std::string>& lines) {
     if (start < text.size()) {
         lines.emplace_back(text, start, std::string::npos);
     }
-}
-
-std::vector<std::string> Bot::respond(const std::string& contactName,
-                                      const std::string& messageText) const {
-    return decide(contactName, messageText).texts();
 }

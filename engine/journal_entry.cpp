@@ -1,52 +1,44 @@
 #include "engine/journal_entry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <type_traits>
 
-#include "engine/bot.h"
 #include "engine/decision.h"
 #include "engine/match_mode.h"
-#include "engine/pair_score.h"
-#include "engine/selection.h"
+#include "engine/text.h"
 
 namespace {
 
 constexpr char kFieldSeparator = '\t';
-constexpr char kHex[] = "0123456789abcdef";
 constexpr std::size_t kDateTimeLength = 19;   // "YYYY-MM-DD HH:MM:SS"
 constexpr std::size_t kTimeOfDayLength = 12;  // "HH:MM:SS.mmm"
 
-void describeLearned(const Bot& bot, const Decision& decision, JournalEntry& entry) {
-    const std::uint32_t chosen = decision.learned.chosen;
-    if (chosen >= bot.learned().pairs().size()) {
-        return;
+// The decision's one score, under the key of its scale.
+void describeLearned(const Decision& decision, JournalEntry& entry) {
+    if (decision.score.scale == ScoreScale::WordsAndLength) {
+        entry.score = static_cast<std::int64_t>(decision.score.value);
+    } else {
+        entry.similarity = decision.score.value;
     }
-    const LearnedPair& pair = bot.learned().pairs()[chosen];
-    std::int32_t wordCount = 0;
-    const std::int32_t matched =
-        countMatchedWords(decision.message, std::string(pair.message), wordCount);
-    entry.score = pairScore(matched, decision.message.size(), pair.message.size());
     entry.sharedWords = decision.learned.sharedWords;
-    const LearnedDatabase::Origin origin = bot.learned().origin(chosen);
-    entry.file = origin.path;
-    entry.fileLine = origin.line;
-    entry.pair = std::string(pair.message);
+    entry.file = decision.origin.file;
+    entry.fileLine = decision.origin.line;
+    entry.pair = decision.origin.message;
 }
 
-void describeSource(const Bot& bot, const Decision& decision, JournalEntry& entry) {
+void describeSource(const Decision& decision, JournalEntry& entry) {
+    entry.source = decision.source == ReplySource::None ? "" : replySourceName(decision.source);
     switch (decision.source) {
         case ReplySource::Trigger:
-            entry.source = "trigger";
             entry.trigger = decision.trigger;
             break;
         case ReplySource::SetResponse:
-            entry.source = "rule";
             entry.rule = decision.rule.message;
             entry.mode = matchModeName(decision.rule.mode);
             break;
         case ReplySource::Learned:
-            entry.source = "learned";
-            describeLearned(bot, decision, entry);
+            describeLearned(decision, entry);
             break;
         case ReplySource::None:
             break;
@@ -141,6 +133,21 @@ bool parseNumber(const std::string& text, std::optional<Number>& value) {
     return true;
 }
 
+// A similarity as the format writes it: digits, a point, two digits.
+bool parseHundredths(const std::string& text, std::optional<double>& value) {
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || point == 0 || point > 12 || text.size() != point + 3) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i != point && (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
+    }
+    value = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
 // "sent N/M" or "dropped N/M", agreeing with the lines read.
 bool parseEnd(const std::string& text, JournalEntry& entry) {
     const std::string counts = lineCounts(entry);
@@ -184,6 +191,8 @@ bool readField(const std::string& key, const std::string& value, JournalEntry& e
         entry.mode = value;
     } else if (key == "score") {
         return parseNumber(value, entry.score);
+    } else if (key == "similarity") {
+        return parseHundredths(value, entry.similarity);
     } else if (key == "shared") {
         return parseNumber(value, entry.sharedWords);
     } else if (key == "file") {
@@ -236,14 +245,14 @@ std::size_t JournalEntry::sentCount() const {
     return sent;
 }
 
-JournalEntry journalEntryFor(const Bot& bot, const Decision& decision, const std::string& network,
+JournalEntry journalEntryFor(const Decision& decision, const std::string& network,
                              const std::string& received, const JournalTime& arrival) {
     JournalEntry entry;
     entry.received = arrival;
     entry.contact = decision.contact;
     entry.network = network;
     entry.message = received;
-    describeSource(bot, decision, entry);
+    describeSource(decision, entry);
     for (const ReplyLine& line : decision.lines) {
         if (line.sent) {
             entry.lines.push_back(JournalLine{line.text, false, JournalTime{}});
@@ -253,27 +262,7 @@ JournalEntry journalEntryFor(const Bot& bot, const Decision& decision, const std
 }
 
 std::string escapeJournalText(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            escaped += "\\\\";
-        } else if (c == '\t') {
-            escaped += "\\t";
-        } else if (c == '\n') {
-            escaped += "\\n";
-        } else if (c == '\r') {
-            escaped += "\\r";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            escaped += "\\x";
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 15];
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
+    return escapeControlBytes(text, "\\");
 }
 
 std::optional<std::string> unescapeJournalText(std::string_view text) {
@@ -334,6 +323,11 @@ std::string formatJournalEntry(const JournalEntry& entry) {
         addField(line, "mode", entry.mode);
     }
     addNumber(line, "score", entry.score);
+    if (entry.similarity) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.2f", *entry.similarity);
+        addField(line, "similarity", text);
+    }
     addNumber(line, "shared", entry.sharedWords);
     if (entry.source == "learned") {
         addField(line, "file", entry.file);

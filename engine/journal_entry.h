@@ -19,7 +19,12 @@
 //       mode=     (rule) its match mode: exact phrase, contains phrase,
 //                 all words, any words, or "equality only" (a mode number
 //                 of a hand-edited file)
-//       score=    (learned) the chosen pair's score by whole words and length
+//       score=    (learned, chosen by whole words and length) the chosen
+//                 pair's score on that rule: 10 x matched words - length
+//                 difference
+//       similarity= (learned, chosen by TF-IDF or 3-grams) the chosen pair's
+//                 similarity in hundredths, two decimals ("44.20"): the number
+//                 Min Score is compared with
 //       shared=   (learned) the distinct words it shares with the message
 //       file=     (learned) the log file the pair was learned from
 //       line=     (learned) the line of that file holding the pair's message
@@ -49,7 +54,6 @@
 #include <string_view>
 #include <vector>
 
-class Bot;
 struct Decision;
 
 // A local date and time as the system's clock gives it.
@@ -80,6 +84,7 @@ struct JournalEntry {
     std::string rule;
     std::string mode;
     std::optional<std::int64_t> score;
+    std::optional<double> similarity;  // hundredths
     std::optional<std::uint64_t> sharedWords;
     std::string file;
     std::optional<std::uint64_t> fileLine;  // 0 when not known
@@ -92,10 +97,9 @@ struct JournalEntry {
 
 // An entry for the message `received` on `network` that `decision` answered
 // (Bot::answer), with `lines` (the sent lines of the decision, in order) not
-// sent yet. The source details come from the decision and, for a learned
-// pair, from `bot`'s database (its score, file and line), which must be the
-// database the decision was made from.
-JournalEntry journalEntryFor(const Bot& bot, const Decision& decision, const std::string& network,
+// sent yet. Everything comes from the decision alone: its source, and for a
+// learned pair its one score, shared words, file, line and message.
+JournalEntry journalEntryFor(const Decision& decision, const std::string& network,
                              const std::string& received, const JournalTime& arrival);
 
 // The entry as one line of the format above, its LF included.
@@ -109,7 +113,7 @@ std::string timeOfDayText(const JournalTime& time);
 // damaged (see above).
 std::optional<JournalEntry> parseJournalEntry(std::string_view line);
 
-// A value escaped as the format writes it, and read back; unescape gives none
-// for a broken escape.
+// A value escaped as the format writes it (escapeControlBytes of
+// engine/text.h), and read back; unescape gives none for a broken escape.
 std::string escapeJournalText(std::string_view text);
 std::optional<std::string> unescapeJournalText(std::string_view text);

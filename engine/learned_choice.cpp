@@ -1,6 +1,9 @@
 // The opt-in choice of a learned pair (see engine/learned_choice.h).
 #include "engine/learned_choice.h"
 
+#include <algorithm>
+
+#include "engine/pair_score.h"
 #include "engine/reply_options.h"
 #include "engine/selection.h"
 #include "engine/terms.h"
@@ -34,8 +37,35 @@ const std::vector<std::uint32_t>& selectCandidates(LearnedIndex& words, TfidfInd
         score.fellBack = true;
     }
     words.update(pool.pairs);
-    std::int64_t best = 0;
-    return words.bestPairs(message, best);
+    return words.bestPairs(message, score.points);
+}
+
+std::vector<RankedPair> rankByWordsAndLength(const CandidatePool& pool, std::string_view message,
+                                             std::size_t limit) {
+    const std::string text(message);
+    std::vector<RankedPair> ranked;
+    ranked.reserve(pool.pairs.size());
+    for (std::size_t i = 0; i < pool.pairs.size(); ++i) {
+        RankedPair pair;
+        pair.pair = pool.positions ? (*pool.positions)[i] : static_cast<std::uint32_t>(i);
+        forEachWord(pool.pairs[i].message, [&](std::string_view word) {
+            std::int32_t words = 0;
+            if (countMatchedWords(text, std::string(word), words) == 1) {
+                pair.matchedWords.emplace_back(word);
+            }
+        });
+        pair.lengthDifference = lengthDifference(message.size(), pool.pairs[i].message.size());
+        pair.points = pairScore(static_cast<std::int64_t>(pair.matchedWords.size()), message.size(),
+                                pool.pairs[i].message.size());
+        ranked.push_back(std::move(pair));
+    }
+    const std::size_t shown = std::min(limit, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(shown),
+                      ranked.end(), [](const RankedPair& a, const RankedPair& b) {
+                          return a.points != b.points ? a.points > b.points : a.pair < b.pair;
+                      });
+    ranked.resize(shown);
+    return ranked;
 }
 
 bool reachesMinScore(double best, std::uint32_t minScore) {

@@ -43,6 +43,7 @@ struct LearnedChoice {
     std::size_t sharedWords = 0;            // of the chosen pair's message and the message
     bool tfidfFellBack = false;             // rule 1 or 2 found nothing shared: rule 0 decided
     double bestScore = 0;                   // rules 1 and 2: the candidates' cosine, 0 to 1
+    std::int64_t bestPoints = 0;  // rule 0 decided: the candidates' words-and-length score
 };
 
 // The pairs a message may be answered from: `pairs`, the pairs of `database`
@@ -55,8 +56,9 @@ struct CandidatePool {
 
 // What selectCandidates found beside the tied pairs.
 struct CandidateScore {
-    bool fellBack = false;  // rule 1 or 2 found nothing shared: rule 0 decided
-    double best = 0;        // rules 1 and 2: the cosine of the tie; 0 when rule 0 decided
+    bool fellBack = false;    // rule 1 or 2 found nothing shared: rule 0 decided
+    double best = 0;          // rules 1 and 2: the cosine of the tie; 0 when rule 0 decided
+    std::int64_t points = 0;  // rule 0 decided: the tie's words-and-length score
 };
 
 // The pairs tied at the best score for `message` among `pool.pairs` under
@@ -70,6 +72,24 @@ const std::vector<std::uint32_t>& selectCandidates(LearnedIndex& words, TfidfInd
                                                    GramIndex& grams, const CandidatePool& pool,
                                                    std::string_view message,
                                                    std::uint32_t selection, CandidateScore& score);
+
+// One pair of a ranking under the whole-words-and-length rule.
+struct RankedPair {
+    std::uint32_t pair = 0;                 // database position
+    std::int64_t points = 0;                // 10 x matched words - length difference
+    std::vector<std::string> matchedWords;  // in the pair's message order, repeats each time
+    std::int64_t lengthDifference = 0;
+};
+
+// The `limit` pairs of `pool.pairs` that score highest for `message` (cleaned)
+// under the whole-words-and-length rule, highest first, then in stored order:
+// a pair's words count as countMatchedWords counts them (the first occurrence
+// in the message standing as a whole word, repeats each time). Scores every
+// pair in turn. The choice under that rule draws from the pairs that share the
+// first one's score when it is 0 or more (the candidates); the ranking shows
+// the pairs behind them. Positions are database positions.
+std::vector<RankedPair> rankByWordsAndLength(const CandidatePool& pool, std::string_view message,
+                                             std::size_t limit);
 
 // Whether a best score reaches Min Score (hundredths); scores a rounding away
 // (a relative kGramTieTolerance) below it count as reaching it.

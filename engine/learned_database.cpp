@@ -73,6 +73,18 @@ void LearnedDatabase::recordFile(const std::string& contact, const std::string& 
 // |length difference|, and one of the pairs sharing the best score (0 or more)
 // is chosen by the shuffle; the index finds those pairs without splitting and
 // searching every stored message.
+std::vector<RankedPair> LearnedDatabase::rankByWords(const ReplyOptions& options,
+                                                     const std::string& contact,
+                                                     const std::string& message,
+                                                     std::size_t limit) const {
+    if (options.learnAcrossContacts) {
+        return rankByWordsAndLength(CandidatePool{pairs_, pairs_, nullptr}, message, limit);
+    }
+    const LearnedSelection::ContactPairs& own =
+        selection_.pairsOf(normalizeName(contact), pairs_, files_);
+    return rankByWordsAndLength(CandidatePool{pairs_, own.pairs, &own.positions}, message, limit);
+}
+
 LearnedChoice LearnedDatabase::choose(const ReplyOptions& options, const std::string& contact,
                                       const std::string& message) const {
     LearnedChoice choice;
@@ -99,6 +111,7 @@ LearnedChoice LearnedDatabase::choose(const ReplyOptions& options, const std::st
                          options.selection, score);
     choice.tfidfFellBack = score.fellBack;
     choice.bestScore = score.best;
+    choice.bestPoints = score.points;
     if (found.empty()) {
         choice.outcome = LearnedChoice::Outcome::NoCandidate;
         return choice;

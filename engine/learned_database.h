@@ -102,6 +102,11 @@ class LearnedDatabase {
     // more candidates.
     LearnedChoice choose(const ReplyOptions& options, const std::string& contact,
                          const std::string& message) const;
+    // The `limit` best pairs for `message` from `contact` under the
+    // whole-words-and-length rule, among the pairs choose draws from under
+    // `options` (rankByWordsAndLength of engine/learned_choice.h).
+    std::vector<RankedPair> rankByWords(const ReplyOptions& options, const std::string& contact,
+                                        const std::string& message, std::size_t limit) const;
 
   private:
     // Whether ingestion must stop: the pair capacity reached, or a file cut

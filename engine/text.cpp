@@ -149,3 +149,25 @@ std::vector<std::string> splitFolderList(const std::string& list) {
     }
     return folders;
 }
+
+std::string escapeControlBytes(std::string_view text, std::string_view escapedAsIs) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (escapedAsIs.find(c) != std::string_view::npos) {
+            escaped += '\\';
+            escaped += c;
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            escaped += c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escaped += "\\x";
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 15];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}

@@ -70,3 +70,10 @@ void forEachWord(std::string_view text, Visit visit) {
 // The entries of a list "A;B;..." (the log folders, the ignored contacts), in
 // order; empty entries are skipped.
 std::vector<std::string> splitFolderList(const std::string& list);
+
+// `text` with its control bytes written as escapes, so that it stays on one
+// line and shows no invisible byte: TAB as "\t", LF as "\n", CR as "\r", every
+// other byte below 0x20 and 0x7F as "\xNN" (two lower-case hex digits); each
+// byte of `escapedAsIs` (the escape's own '\', and a quote where one encloses
+// the text) gets a '\' before it. Bytes 0x80-0xFF stand as they are.
+std::string escapeControlBytes(std::string_view text, std::string_view escapedAsIs);

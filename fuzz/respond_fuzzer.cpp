@@ -1,7 +1,8 @@
-// respond with any message, any contact name (with "%n" in it, or tens of
+// decide with any message, any contact name (with "%n" in it, or tens of
 // thousands of bytes long) and any rule set and learned pairs: it returns, in
-// time and in proportion to its input, and every line it gives is decorated as
-// the composition rules say.
+// time and in proportion to its input, every line it gives is decorated as
+// the composition rules say, and a line is sent exactly when it and the
+// contact's name fit the host's buffer.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/send_schedule.h"
 #include "support/fuzz_check.h"
 
 namespace {
@@ -85,13 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string message = input.ConsumeRemainingBytesAsString();
 
-    const std::vector<std::string> lines = bot.respond(contact, message);
+    const Decision decision = bot.decide(contact, message);
+    const std::vector<std::string> lines = decision.texts();
 
     const std::string detail = "contact: " + fuzz::printable(contact) +
                                "\nmessage: " + fuzz::printable(message) +
                                "\nprepend: " + fuzz::printable(bot.settings().prependText) +
                                "\nappend: " + fuzz::printable(bot.settings().appendText) +
                                "\nlines: " + std::to_string(lines.size());
+    for (const ReplyLine& line : decision.lines) {
+        fuzz::require(line.sent == (fitsSendBuffer(line.text) && fitsSendBuffer(contact)),
+                      "a line is sent exactly when it and the contact fit the host's buffer",
+                      detail);
+    }
     if (isTrigger(message)) {
         fuzz::require(lines.size() == 1, "a trigger word gets exactly one reply", detail);
     } else if (!bot.settings().useSetResponses && !bot.settings().useLogs) {

@@ -106,5 +106,80 @@ TEST_F(OneAnswerTest, ThePluginSendsWhatTheCompanionPrints) {
     }
 }
 
+// The lines the host gets: a line of 1,024 bytes is never sent, one of 1,022
+// bytes goes out with the prefix alone (1,023 bytes) but not with the suffix
+// too; the other lines of the same reply are sent, and a message none of whose
+// lines is sent uses up no reply of the limit. The companion's reply prints
+// the same lines (and so, by the native tests, do chat, explain --json and the
+// journal).
+TEST_F(OneAnswerTest, ThePluginSendsOnlyTheLinesTheHostTakes) {
+    using Lines = std::vector<std::string>;
+    const std::string tooLong(1024, 'L');
+    const std::string fitsBare(1022, 'E');
+    const std::string edgeBare = "<" + fitsBare;
+    const std::vector<std::string> messages = {"long", "edge", "mixed", "hello there"};
+    struct Case {
+        std::vector<std::string> settings;
+        std::vector<Lines> sent;  // per message
+    };
+    const std::vector<Case> cases = {
+        {{"Append Text=>"}, {{}, {}, {"<short>", "<after>"}, {"<hey friend>"}}},
+        {{}, {{}, {edgeBare}, {"<short", "<after"}, {"<hey friend"}}},
+        {{"Append Text=>", "Max Replies Per Contact=1"}, {{}, {}, {"<short>", "<after>"}, {}}},
+    };
+    const std::string logs = folder() + "\\logs";
+    ASSERT_TRUE(CreateDirectoryA(logs.c_str(), nullptr));
+    writeFileText(logs + "\\friend.log",
+                  "friend: hello there\r\nme: hey friend\r\nfriend: bye\r\n");
+    for (const Case& test : cases) {
+        std::vector<std::string> lines = {"[Tarvolen]",          "Use Logs=1", "Load On Start=1",
+                                          "Use Set Responses=1", "Delay=1",    "Prepend Text=<",
+                                          "Folder=" + logs};
+        lines.insert(lines.end(), test.settings.begin(), test.settings.end());
+        lines.insert(lines.end(),
+                     {"[Set Responses]", "message0=long", "response0=" + tooLong, "exact0=0",
+                      "message1=edge", "response1=" + fitsBare, "exact1=0", "message2=mixed",
+                      "response2=short\\r\\n" + tooLong + "\\r\\nafter", "exact2=0"});
+        writeSettings(lines);
+        std::string what;
+        for (const std::string& line : test.settings) {
+            what += line + " ";
+        }
+
+        CompanionOptions options;
+        options.hasSettingsFile = true;
+        options.settingsFile = settingsPath();
+        options.contact = "friend";
+        Bot bot;
+        std::ostringstream err;
+        loadBot(options, bot, err);
+        setRandomState(1);
+        host::StandInHost& h = startPlugin();
+        Lines expectedSent;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            options.message = messages[i];
+            std::ostringstream printed;
+            replyWith(bot, options, printed);
+            Lines companion;
+            std::istringstream read(printed.str());
+            for (std::string line; std::getline(read, line);) {
+                companion.push_back(line);
+            }
+            EXPECT_EQ(companion, test.sent[i]) << what << "parley reply '" << messages[i] << "'";
+            h.deliverIncoming(kNetwork, kConnection, "Friend", messages[i].c_str());
+            expectedSent.insert(expectedSent.end(), test.sent[i].begin(), test.sent[i].end());
+            ASSERT_TRUE(h.waitForSent(expectedSent.size(), kWaitMs))
+                << what << "message " << i << " '" << messages[i] << "'";
+        }
+        host::pumpFor(kQuietMs);
+        Lines sent;
+        for (const host::SentMessage& m : h.sent()) {
+            sent.push_back(m.text.value_or("(null)"));
+        }
+        EXPECT_EQ(sent, expectedSent) << what;
+        endPlugin();
+    }
+}
+
 }  // namespace
 }  // namespace plugintest

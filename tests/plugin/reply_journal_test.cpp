@@ -76,14 +76,6 @@ class ReplyJournalTest : public PluginTest {
     }
 };
 
-// explain's names for the journal's sources.
-std::string journalSourceAsExplained(const std::string& source) {
-    if (source == "rule") {
-        return "set_response";
-    }
-    return source;
-}
-
 TEST_F(ReplyJournalTest, EachAnsweredMessageIsJournalledOnceWithItsSource) {
     CreateDirectoryA((folder() + "\\logs").c_str(), nullptr);
     writeFileText(folder() + "\\logs\\owl.log",
@@ -120,9 +112,7 @@ TEST_F(ReplyJournalTest, EachAnsweredMessageIsJournalledOnceWithItsSource) {
         EXPECT_EQ(entry.lines.size(), message.replies) << i;
         EXPECT_EQ(entry.sentCount(), message.replies) << i;
         EXPECT_FALSE(entry.dropped) << i;
-        EXPECT_EQ(journalSourceAsExplained(entry.source),
-                  explainedSource(message.contact, message.text))
-            << message.text;
+        EXPECT_EQ(entry.source, explainedSource(message.contact, message.text)) << message.text;
     }
     EXPECT_EQ(reading.entries[0].contact, "bluefox");
     EXPECT_EQ(reading.entries[0].rule, "are you there");

@@ -41,7 +41,7 @@ TEST(ExplainJson, Utf8MessageAndReplyDecodeToTheSameBytes) {
         const nlohmann::json parsed = explainJson(settings, message);
         ASSERT_FALSE(parsed.is_discarded()) << message;
         EXPECT_EQ(parsed.at("message").get<std::string>(), message);
-        EXPECT_EQ(parsed.at("source").get<std::string>(), "set_response") << message;
+        EXPECT_EQ(parsed.at("source").get<std::string>(), "rule") << message;
         EXPECT_EQ(parsed.at("rule").at("phrase").get<std::string>(), "caf\xc3\xa9");
         EXPECT_EQ(parsed.at("replies"),
                   nlohmann::json({"\xe2\x98\x95 na\xc3\xafve \xf0\x9f\x98\x80"}))

@@ -54,7 +54,8 @@ TEST(Respond, TriggerWordsAnswerWhateverTheSwitches) {
     };
     for (const TriggerCase& c : cases) {
         const Bot bot;  // both sources of replies off
-        EXPECT_EQ(bot.respond("pal", c.message), c.replies) << "message '" << c.message << "'";
+        EXPECT_EQ(bot.decide("pal", c.message).texts(), c.replies)
+            << "message '" << c.message << "'";
     }
 }
 
@@ -64,7 +65,7 @@ TEST(Respond, TriggersComeBeforeRulesAndAreDecorated) {
     bot.rules().store("quentarlow", "rule", ExactPhrase);
     bot.settings().prependText = "[";
     bot.settings().appendText = "]";
-    EXPECT_EQ(bot.respond("pal", "quentarlow"), Lines{"[yorl is a wicked genius]"});
+    EXPECT_EQ(bot.decide("pal", "quentarlow").texts(), Lines{"[yorl is a wicked genius]"});
 }
 
 TEST(Respond, SetResponseWithNameAndDecoration) {
@@ -75,7 +76,7 @@ TEST(Respond, SetResponseWithNameAndDecoration) {
     bot.rules().store("hello", "Hi %n\r\n/me waves\r\n\r\nHow are you?", AnyWords);
     bot.settings().prependText = "<< ";
     bot.settings().appendText = " >>";
-    EXPECT_EQ(bot.respond("pal42", "<i>HELLO</i> there"),
+    EXPECT_EQ(bot.decide("pal42", "<i>HELLO</i> there").texts(),
               (Lines{"<< Hi pal42 >>", "/me waves", "", "<< How are you? >>"}));
 }
 
@@ -103,7 +104,7 @@ TEST(Respond, RuleResponsesGetTheNameThenTheirDecoration) {
         bot.settings().useSetResponses = true;
         bot.rules().store("hi", c.response, ExactPhrase);
         bot.settings().prependText = c.prependText;
-        EXPECT_EQ(bot.respond(c.contact, "hi"), c.replies) << c.what;
+        EXPECT_EQ(bot.decide(c.contact, "hi").texts(), c.replies) << c.what;
     }
 }
 
@@ -111,7 +112,7 @@ TEST(Respond, LearnedRepliesKeepThePlaceholder) {
     Bot bot;
     bot.settings().useLogs = true;
     bot.learned().add("learned", "to %n\r\n");
-    EXPECT_EQ(bot.respond("pal", "learned"), Lines{"to %n"});
+    EXPECT_EQ(bot.decide("pal", "learned").texts(), Lines{"to %n"});
 }
 
 struct SourceCase {
@@ -140,7 +141,7 @@ TEST(Respond, SourcesInOrder) {
         bot.learned().add("hello", "learned hello\r\n");
         bot.learned().add("good bye", "see you\r\nsoon\r\n");
         setRandomState(1);
-        EXPECT_EQ(bot.respond("pal", c.message), c.replies) << c.what;
+        EXPECT_EQ(bot.decide("pal", c.message).texts(), c.replies) << c.what;
     }
 }
 

@@ -19,7 +19,11 @@ struct Case {
     const char* message;
     std::vector<std::string> expected;  // each must appear in the output
     bool replied;
+    bool noLogs = false;  // the log folder holds no file: nothing is learned
 };
+
+// A message far longer than every learned one: no pair can score 0.
+const std::string kLongMessage(100000, 'x');
 
 TEST(ExplainSettings, NamesTheSettingThatDecided) {
     const std::vector<Case> cases = {
@@ -51,12 +55,17 @@ TEST(ExplainSettings, NamesTheSettingThatDecided) {
          "zzz qqq 1234567",
          {"Selection=1 (TF-IDF cosine)", "no stored message shares a word"},
          true},
+        {"Learn Across Contacts=0", "zed", "is the cat here", {"nothing was learned"}, false, true},
+        {"", "ann", kLongMessage.c_str(), {"the message is too long to match anything"}, false},
     };
     for (const Case& test : cases) {
         TempFolder folder;
         const std::string logs = folder.makeFolder("logs");
-        folder.writeFile("logs/bob.log", "bob: the cat is here\nme: cats everywhere\nbob: bye\n");
-        folder.writeFile("logs/ann.log", "ann: the dog is here\nme: dogs only\nann: bye\n");
+        if (!test.noLogs) {
+            folder.writeFile("logs/bob.log",
+                             "bob: the cat is here\nme: cats everywhere\nbob: bye\n");
+            folder.writeFile("logs/ann.log", "ann: the dog is here\nme: dogs only\nann: bye\n");
+        }
         CompanionOptions options;
         options.hasSettingsFile = true;
         options.settingsFile =
@@ -71,7 +80,8 @@ TEST(ExplainSettings, NamesTheSettingThatDecided) {
         ASSERT_EQ(replyCommand(options, replyOut, replyErr), 0) << test.settings;
         for (const std::string& expected : test.expected) {
             EXPECT_NE(out.str().find(expected), std::string::npos)
-                << test.settings << " / " << test.message << ": no '" << expected << "' in\n"
+                << test.settings << " / " << std::string(test.message).substr(0, 40) << ": no '"
+                << expected << "' in\n"
                 << out.str();
         }
         EXPECT_EQ(!replyOut.str().empty(), test.replied)

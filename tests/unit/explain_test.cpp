@@ -118,7 +118,7 @@ TEST_F(ExplainTest, JsonNamesTheSourceAndThePairsBehindTheReply) {
           {"/learned/top/2/length_difference", 11},
           {"/learned/top/2/candidate", false}}},
         {"any bread?",
-         {{"/source", "set_response"},
+         {{"/source", "rule"},
           {"/rule/phrase", "bread"},
           {"/rule/mode", 1},
           {"/rule/mode_name", "contains phrase"},

@@ -204,7 +204,7 @@ TEST(GramSelection, AContactsOwnPairsAreWeighedOverTheWholeDatabase) {
     learnFrom(bot, folder.path() + "/logs", options);
     ASSERT_EQ(bot.learned().pairs().size(), 23u);
     const std::string message = "wifi broken slow";
-    EXPECT_EQ(bot.respond("bob", message), std::vector<std::string>{"bob-two"});
+    EXPECT_EQ(bot.decide("bob", message).texts(), std::vector<std::string>{"bob-two"});
 
     const std::vector<reference::Pair> pairs = reference::copiesOf(bot.learned().pairs());
     std::vector<std::size_t> bobs;
@@ -219,8 +219,8 @@ TEST(GramSelection, AContactsOwnPairsAreWeighedOverTheWholeDatabase) {
     const LearnedChoice choice = bot.chooseLearned("bob", message);
     EXPECT_EQ(asSizes(choice.candidates), std::vector<std::size_t>{bobs[plain[0]]});
     EXPECT_NEAR(choice.bestScore, best, 1e-12);
-    EXPECT_EQ(bot.respond("other", message), std::vector<std::string>{"not for bob"});
-    EXPECT_TRUE(bot.respond("nobody", message).empty());
+    EXPECT_EQ(bot.decide("other", message).texts(), std::vector<std::string>{"not for bob"});
+    EXPECT_TRUE(bot.decide("nobody", message).texts().empty());
 }
 
 TEST(MinScore, AReplyIsSentOnlyWhenTheBestScoreReachesIt) {
@@ -256,7 +256,8 @@ TEST(MinScore, AReplyIsSentOnlyWhenTheBestScoreReachesIt) {
         bot.settings().useLogs = true;
         const LearnedChoice choice = bot.chooseLearned("friend", test.message);
         EXPECT_EQ(choice.outcome, test.outcome) << what << " scored " << choice.bestScore;
-        EXPECT_EQ(bot.respond("friend", test.message).empty(), test.outcome != Outcome::Reply)
+        EXPECT_EQ(bot.decide("friend", test.message).texts().empty(),
+                  test.outcome != Outcome::Reply)
             << what;
     }
 }

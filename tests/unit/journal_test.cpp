@@ -279,7 +279,7 @@ TEST(JournalEntry, TakesTheSourceFromTheDecision) {
     bot.rules().store("bread", "bread talk", ContainsPhrase);
 
     const Decision learned = bot.decide("owl", "Hello there");
-    JournalEntry entry = journalEntryFor(bot, learned, "ICQ", "Hello there", at(9, 5));
+    JournalEntry entry = journalEntryFor(learned, "ICQ", "Hello there", at(9, 5));
     EXPECT_EQ(entry.source, "learned");
     EXPECT_EQ(entry.file, folder.path() + "/logs\\owl.log");
     EXPECT_EQ(entry.fileLine, 2u);
@@ -290,12 +290,12 @@ TEST(JournalEntry, TakesTheSourceFromTheDecision) {
     EXPECT_EQ(entry.lines[0].text, "hi owl");
     EXPECT_FALSE(entry.lines[0].sent);
 
-    entry = journalEntryFor(bot, bot.decide("owl", "some bread?"), "ICQ", "some bread?", at(9, 6));
+    entry = journalEntryFor(bot.decide("owl", "some bread?"), "ICQ", "some bread?", at(9, 6));
     EXPECT_EQ(entry.source, "rule");
     EXPECT_EQ(entry.rule, "bread");
     EXPECT_EQ(entry.mode, "contains phrase");
 
-    entry = journalEntryFor(bot, bot.decide("owl", "tarvolen"), "ICQ", "tarvolen", at(9, 7));
+    entry = journalEntryFor(bot.decide("owl", "tarvolen"), "ICQ", "tarvolen", at(9, 7));
     EXPECT_EQ(entry.source, "trigger");
     EXPECT_EQ(entry.trigger, "tarvolen");
 }

@@ -167,7 +167,7 @@ TEST(MinSharedWords, AMessageSharingTooFewWordsGetsNoLearnedReply) {
         options.minSharedWords = test.floor;
         Bot bot;
         loadLogs(bot, allData(), options);
-        const auto replies = bot.respond("friend", test.message);
+        const auto replies = bot.decide("friend", test.message).texts();
         EXPECT_EQ(!replies.empty(), test.answered)
             << "'" << test.message << "' Min Shared Words=" << test.floor;
         const LearnedChoice choice = bot.chooseLearned("friend", test.message);
@@ -185,8 +185,9 @@ TEST(MinSharedWords, TriggerWordsAndRulesAreNotHeldBack) {
     loadLogs(bot, allData(), options);
     bot.settings().useSetResponses = true;
     ASSERT_TRUE(bot.rules().store("xyzzy", "nothing happens", AnyWords));
-    EXPECT_EQ(bot.respond("friend", "xyzzy plugh"), std::vector<std::string>{"nothing happens"});
-    EXPECT_EQ(bot.respond("friend", "quentarlow"),
+    EXPECT_EQ(bot.decide("friend", "xyzzy plugh").texts(),
+              std::vector<std::string>{"nothing happens"});
+    EXPECT_EQ(bot.decide("friend", "quentarlow").texts(),
               std::vector<std::string>{"yorl is a wicked genius"});
 }
 
@@ -217,7 +218,7 @@ TEST(LearnAcrossContacts, AContactIsAnsweredOnlyFromItsOwnLog) {
             for (std::size_t i = 0; i < bot.learned().pairs().size(); i += 7) {
                 const std::string message = std::string(bot.learned().pairs()[i].message);
                 std::string expected;
-                for (const std::string& line : bot.respond(file.contact, message)) {
+                for (const std::string& line : bot.decide(file.contact, message).texts()) {
                     expected += line + "\r\n";
                 }
                 if (expected.empty()) {
@@ -230,7 +231,7 @@ TEST(LearnAcrossContacts, AContactIsAnsweredOnlyFromItsOwnLog) {
             }
         }
         EXPECT_GT(answered, bot.learned().pairs().size() / 7) << "Selection=" << selection;
-        EXPECT_TRUE(bot.respond("nobody-with-a-log", "hello there").empty());
+        EXPECT_TRUE(bot.decide("nobody-with-a-log", "hello there").texts().empty());
     }
 }
 
@@ -257,7 +258,7 @@ TEST(LearnAcrossContacts, NamesCompareAsTheContactTableNormalisesThem) {
         options.learnAcrossContacts = false;
         Bot bot;
         loadLogs(bot, folder.path() + "/logs", options);
-        const auto replies = bot.respond(normalizeName(test.contact), "hello there");
+        const auto replies = bot.decide(normalizeName(test.contact), "hello there").texts();
         EXPECT_EQ(replies.empty(), !test.answered) << test.fileName << " / " << test.contact;
         if (!replies.empty()) {
             EXPECT_EQ(replies, std::vector<std::string>{"hi you"}) << test.fileName;
@@ -277,7 +278,7 @@ TEST(ReplyOptionsDefaults, ReplyAndDrawsStayAsTheOriginalRule) {
         std::string message = pairs[i].message;
         toLowerAscii(message);
         std::string got;
-        for (const std::string& line : bot.respond("friend", message)) {
+        for (const std::string& line : bot.decide("friend", message).texts()) {
             got += line + "\r\n";
         }
         ASSERT_EQ(got, reference::learnedReply(pairs, message, generator)) << message;
