@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/explain.h"
 #include "engine/random.h"
+#include "support/companion_readers.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -46,72 +47,6 @@ std::string writeFixture(const TempFolder& folder, const std::string& replySetti
                                 logs + "\r\n" + replySettings +
                                 "\r\n[Set Responses]\r\nmessage0=bread\r\n"
                                 "response0=bread for %n\\r\\n/me bakes\r\nexact0=1\r\n");
-}
-
-Replies byReply(const CompanionOptions& base) {
-    Bot bot;
-    std::ostringstream err;
-    loadBot(base, bot, err);
-    setRandomState(1);
-    Replies replies;
-    for (const std::string& message : kMessages) {
-        CompanionOptions options = base;
-        options.message = message;
-        std::ostringstream out;
-        replyWith(bot, options, out);
-        std::vector<std::string> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);) {
-            lines.push_back(line);
-        }
-        replies.push_back(lines);
-    }
-    return replies;
-}
-
-Replies byExplain(const CompanionOptions& base) {
-    Bot bot;
-    std::ostringstream err;
-    loadBot(base, bot, err);
-    setRandomState(1);
-    Replies replies;
-    for (const std::string& message : kMessages) {
-        CompanionOptions options = base;
-        options.message = message;
-        options.json = true;
-        std::ostringstream out;
-        explainWith(bot, options, out);
-        const nlohmann::json parsed = nlohmann::json::parse(out.str());
-        replies.push_back(parsed.at("replies").get<std::vector<std::string>>());
-    }
-    return replies;
-}
-
-// Chat's plain output: "> message", then "  [W ms] reply" lines or "  (no reply)".
-Replies byChat(const CompanionOptions& base) {
-    Bot bot;
-    std::ostringstream err;
-    loadBot(base, bot, err);
-    setRandomState(1);
-    CompanionOptions options = base;
-    options.noWait = true;
-    std::string input;
-    for (const std::string& message : kMessages) {
-        input += message + "\n";
-    }
-    std::istringstream in(input);
-    std::ostringstream out;
-    chatWith(bot, options, in, out);
-    Replies replies;
-    std::istringstream printed(out.str());
-    for (std::string line; std::getline(printed, line);) {
-        if (line.rfind("> ", 0) == 0) {
-            replies.emplace_back();
-        } else if (!replies.empty() && line.rfind("  [", 0) == 0) {
-            replies.back().push_back(line.substr(line.find("] ") + 2));
-        }
-    }
-    return replies;
 }
 
 std::size_t answered(const Replies& replies) {
@@ -151,9 +86,9 @@ TEST(OneAnswer, ReplyChatAndExplainAnswerASequenceAlike) {
         options.contact = test.contact;
         const std::string what = std::string(test.settings) + " / " + test.contact;
 
-        const Replies reply = byReply(options);
-        EXPECT_EQ(byChat(options), reply) << what;
-        EXPECT_EQ(byExplain(options), reply) << what;
+        const Replies reply = companion::byReply(options, kMessages);
+        EXPECT_EQ(companion::byChat(options, kMessages), reply) << what;
+        EXPECT_EQ(companion::byExplainJson(options, kMessages), reply) << what;
         EXPECT_LE(answered(reply), test.answeredAtMost) << what;
         EXPECT_GE(answered(reply), test.answeredAtLeast) << what;
     }
@@ -167,7 +102,7 @@ TEST(OneAnswer, LinesAreComposedAsThePluginSendsThem) {
     options.hasSettingsFile = true;
     options.settingsFile = writeFixture(folder, "");
     options.contact = "Blue Fox";
-    const Replies replies = byChat(options);
+    const Replies replies = companion::byChat(options, kMessages);
     ASSERT_EQ(replies.size(), kMessages.size());
     EXPECT_EQ(replies[2], (std::vector<std::string>{"<hey, check out www.tarvolen.example>"}));
     EXPECT_EQ(replies[3], (std::vector<std::string>{"<bread for bluefox>", "/me bakes"}));

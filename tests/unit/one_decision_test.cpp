@@ -17,11 +17,12 @@
 #include "engine/bot.h"
 #include "engine/journal_entry.h"
 #include "engine/random.h"
+#include "support/companion_readers.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using companion::Lines;
 
 // Rule responses: one line that no host buffer takes, one that fits only
 // without the suffix (with the prefix "<" it is 1023 bytes, the most that is
@@ -44,91 +45,34 @@ std::string writeSentFixture(const TempFolder& folder, const std::string& replyS
             "\\r\\nafter\r\nexact2=0\r\n");
 }
 
-Lines printedLines(const std::string& text) {
-    Lines lines;
-    std::istringstream printed(text);
-    for (std::string line; std::getline(printed, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // Each reader answers kMessages in turn with a Bot of its own, loaded from
 // the same settings, so that the reply limit counts as in the plug-in.
 struct Reader {
     const char* name;
-    std::vector<Lines> (*read)(const CompanionOptions& options);
+    std::vector<Lines> (*read)(const CompanionOptions& options,
+                               const std::vector<std::string>& messages);
 };
 
-std::vector<Lines> byReply(const CompanionOptions& base) {
-    Bot bot;
-    std::ostringstream err;
-    loadBot(base, bot, err);
-    std::vector<Lines> sent;
-    for (const std::string& message : kMessages) {
-        CompanionOptions options = base;
-        options.message = message;
-        std::ostringstream out;
-        replyWith(bot, options, out);
-        sent.push_back(printedLines(out.str()));
-    }
-    return sent;
-}
-
-std::vector<Lines> byChat(const CompanionOptions& base) {
-    Bot bot;
-    std::ostringstream err;
-    loadBot(base, bot, err);
-    CompanionOptions options = base;
-    options.noWait = true;
-    std::string input;
-    for (const std::string& message : kMessages) {
-        input += message + "\n";
-    }
-    std::istringstream in(input);
-    std::ostringstream out;
-    chatWith(bot, options, in, out);
-    std::vector<Lines> sent;
-    for (const std::string& line : printedLines(out.str())) {
-        if (line.rfind("> ", 0) == 0) {
-            sent.emplace_back();
-        } else if (!sent.empty() && line.rfind("  [", 0) == 0) {
-            sent.back().push_back(line.substr(line.find("] ") + 2));
-        }
-    }
-    return sent;
-}
-
-std::vector<Lines> byExplainJson(const CompanionOptions& base) {
-    Bot bot;
-    std::ostringstream err;
-    loadBot(base, bot, err);
-    std::vector<Lines> sent;
-    for (const std::string& message : kMessages) {
-        CompanionOptions options = base;
-        options.message = message;
-        options.json = true;
-        std::ostringstream out;
-        explainWith(bot, options, out);
-        sent.push_back(nlohmann::json::parse(out.str()).at("replies").get<Lines>());
-    }
-    return sent;
-}
-
 // The entry the plug-in journals for an answered message (none otherwise),
-// through its text form and back.
-std::vector<Lines> byJournal(const CompanionOptions& base) {
+// once its lines went out, through its text form and back.
+std::vector<Lines> byJournal(const CompanionOptions& base,
+                             const std::vector<std::string>& messages) {
     Bot bot;
     std::ostringstream err;
     loadBot(base, bot, err);
+    setRandomState(1);
     std::vector<Lines> sent;
-    for (const std::string& message : kMessages) {
+    for (const std::string& message : messages) {
         const Decision decision = answerAs(bot, base, message);
         sent.emplace_back();
         if (!decision.answered()) {
             continue;
         }
-        std::string text = formatJournalEntry(journalEntryFor(decision, "", message, {}));
+        JournalEntry made = journalEntryFor(decision, "", message, {});
+        for (JournalLine& line : made.lines) {
+            line.sent = true;  // as the queue marks each line it sends
+        }
+        std::string text = formatJournalEntry(made);
         text.pop_back();
         const std::optional<JournalEntry> entry = parseJournalEntry(text);
         if (!entry) {
@@ -158,9 +102,9 @@ TEST(OneDecision, EveryReaderNamesTheSameLinesAsSent) {
         {"Append Text=>\r\nMax Replies Per Contact=1", {{}, {}, {"<short>", "<after>"}, {}}},
         {"Max Replies Per Contact=2", {{}, {edgeBare}, {"<short", "<after"}, {}}},
     };
-    const Reader readers[] = {{"reply", byReply},
-                              {"chat", byChat},
-                              {"explain --json", byExplainJson},
+    const Reader readers[] = {{"reply", companion::byReply},
+                              {"chat", companion::byChat},
+                              {"explain --json", companion::byExplainJson},
                               {"journal", byJournal}};
     for (const SentCase& test : cases) {
         TempFolder folder;
@@ -168,8 +112,7 @@ TEST(OneDecision, EveryReaderNamesTheSameLinesAsSent) {
         options.hasSettingsFile = true;
         options.settingsFile = writeSentFixture(folder, test.settings);
         for (const Reader& reader : readers) {
-            setRandomState(1);
-            EXPECT_EQ(reader.read(options), test.sent)
+            EXPECT_EQ(reader.read(options, kMessages), test.sent)
                 << reader.name << " with settings '" << test.settings << "'";
         }
     }
