@@ -569,8 +569,8 @@ bool readSettings(const std::string& path, ReadSettings& read) {
 
 std::string unreadableSettingsText(const ReadSettings& read) {
     if (read.isFolder) {
-        return "is a folder, not a settings file: name the file itself, for example " +
-               quote(read.path + "\\tarvolenvoq.ini");
+        return "is a folder, not a settings file: name the file itself (tarvolenvoq.ini in that "
+               "folder)";
     }
     return "cannot read the settings file";
 }
