@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "engine/reply_options.h"
 
@@ -35,4 +36,7 @@ struct BotSettings {
     // was found then (settings/settings_file.h).
     std::string filePath;
     SettingsFileState fileState = SettingsFileState::NotLoaded;
+    // Each value as that file wrote it, by its folded "section]key": the save
+    // keeps a line whose value is unchanged as the user wrote it.
+    std::unordered_map<std::string, std::string> writtenValues;
 };

@@ -5,6 +5,7 @@
 // written back with them.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -14,8 +15,6 @@
 #include "support/fuzz_check.h"
 
 namespace {
-
-constexpr std::size_t kMaxValueLength = 2047;
 
 // A value as stored in the file (line breaks escaped) that the profile
 // functions give back exactly as written.
@@ -58,15 +57,17 @@ std::string describe(const Bot& bot) {
     return text;
 }
 
-void checkValueLengths(const Bot& bot, const std::string& detail) {
-    // Each value is read through a 2048-byte buffer; unescaping only shortens.
-    bool fits = bot.settings().prependText.size() <= kMaxValueLength &&
-                bot.settings().appendText.size() <= kMaxValueLength &&
-                bot.settings().logFolders.size() <= kMaxValueLength;
+void checkValueLengths(const Bot& bot, std::size_t fileSize, const std::string& detail) {
+    // Each value is read whole from the file; unescaping only shortens. A
+    // missing Folder is the one-byte default "0".
+    fileSize = std::max<std::size_t>(fileSize, 1);
+    bool fits = bot.settings().prependText.size() <= fileSize &&
+                bot.settings().appendText.size() <= fileSize &&
+                bot.settings().logFolders.size() <= fileSize;
     for (const auto& [message, rule] : bot.rules().all()) {
-        fits = fits && message.size() <= kMaxValueLength && rule.response.size() <= kMaxValueLength;
+        fits = fits && message.size() <= fileSize && rule.response.size() <= fileSize;
     }
-    fuzz::require(fits, "every loaded value is at most 2047 bytes", detail);
+    fuzz::require(fits, "no loaded value is longer than the file", detail);
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadSettings(first, folder);
     const std::string loaded = describe(first);
     const std::string detail = "file: " + fuzz::printable(text, 400) + "\nloaded: " + loaded;
-    checkValueLengths(first, detail);
+    checkValueLengths(first, text.size(), detail);
 
     saveSettings(first);
     fuzz::require(std::filesystem::is_regular_file(folder + "/tarvolenvoq.ini") &&

@@ -20,6 +20,13 @@ std::string readProfileString(const std::string& path, const std::string& sectio
                               const std::string& key, const std::string& fallback,
                               std::size_t bufferSize = 2048);
 
+// The same value read whole, whatever its length: read into a buffer that
+// grows until the value fits with room to spare (a value cut by the buffer
+// ends within two bytes of its end), at most until the buffer is larger than
+// the file, which no value of it can pass.
+std::string readWholeProfileString(const std::string& path, const std::string& section,
+                                   const std::string& key, const std::string& fallback);
+
 // Sets `key` in `section` to `value`, creating the file and the section where
 // needed. False when the file cannot be written.
 bool writeProfileString(const std::string& path, const std::string& section, const std::string& key,

@@ -165,7 +165,7 @@ bool profileNameMatches(const std::string& stored, const std::string& wanted) {
     return true;
 }
 
-ProfileSections parseProfileText(std::string_view text) {
+ProfileSections parseProfileText(std::string_view text, bool keepValueEnds) {
     ProfileSections sections(1);  // the nameless section of lines before the first header
     std::size_t pos = text.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
     while (pos < text.size()) {
@@ -173,7 +173,8 @@ ProfileSections parseProfileText(std::string_view text) {
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        const std::string line = trimProfileSpace(std::string(text.substr(pos, end - pos)));
+        const std::string whole(text.substr(pos, end - pos));
+        const std::string line = trimProfileSpace(whole);
         pos = end + 1;
         if (line.empty()) {
             continue;
@@ -188,9 +189,11 @@ ProfileSections parseProfileText(std::string_view text) {
         if (equals == std::string::npos) {
             sections.back().entries.push_back(ProfileEntry{cutAtNul(line), std::nullopt});
         } else {
+            // Trimming takes only white space, so the first '=' is the same one.
+            const std::string value = keepValueEnds ? whole.substr(whole.find('=') + 1)
+                                                    : trimProfileSpace(line.substr(equals + 1));
             sections.back().entries.push_back(
-                ProfileEntry{cutAtNul(trimProfileSpace(line.substr(0, equals))),
-                             cutAtNul(trimProfileSpace(line.substr(equals + 1)))});
+                ProfileEntry{cutAtNul(trimProfileSpace(line.substr(0, equals))), cutAtNul(value)});
         }
     }
     return sections;
@@ -291,6 +294,15 @@ std::string ProfileReader::read(const std::string& section, const std::string& k
 
 void ProfileWriter::write(const std::string& section, const std::string& key,
                           const std::string& value) {
+    entry(section, key).value = trimProfileSpaceLeft(value);
+}
+
+void ProfileWriter::writeAsIs(const std::string& section, const std::string& key,
+                              const std::string& value) {
+    entry(section, key).value = value;
+}
+
+ProfileEntry& ProfileWriter::entry(const std::string& section, const std::string& key) {
     const auto [foundSection, newSection] =
         sectionIndex_.emplace(indexKey(section), sections_.size());
     if (newSection) {
@@ -301,10 +313,9 @@ void ProfileWriter::write(const std::string& section, const std::string& key,
     std::vector<ProfileEntry>& entries = sections_[s].entries;
     const auto [foundEntry, newEntry] = entryIndex_[s].emplace(indexKey(key), entries.size());
     if (newEntry) {
-        entries.push_back(ProfileEntry{trimProfileSpaceLeft(key), trimProfileSpaceLeft(value)});
-    } else {
-        entries[foundEntry->second].value = trimProfileSpaceLeft(value);
+        entries.push_back(ProfileEntry{trimProfileSpaceLeft(key), std::string()});
     }
+    return entries[foundEntry->second];
 }
 
 }  // namespace platform

@@ -50,7 +50,10 @@ struct ProfileSection {
 // before any header (empty when there are none).
 using ProfileSections = std::vector<ProfileSection>;
 
-ProfileSections parseProfileText(std::string_view text);
+// With `keepValueEnds`, each value is the line's text after its first '='
+// exactly as it stands, white space at either end included: how the file wrote
+// it rather than what a read gives.
+ProfileSections parseProfileText(std::string_view text, bool keepValueEnds = false);
 // The file text the profile functions write for `sections`.
 std::string formatProfileText(const ProfileSections& sections);
 
@@ -102,10 +105,14 @@ class ProfileReader {
 class ProfileWriter {
   public:
     void write(const std::string& section, const std::string& key, const std::string& value);
+    // The same with `value` written exactly as given, white space at either
+    // end included (one pass writes the whole file, so nothing trims it).
+    void writeAsIs(const std::string& section, const std::string& key, const std::string& value);
     std::string text() const { return formatProfileText(sections_); }
 
   private:
     using Index = std::unordered_map<std::string, std::size_t>;
+    ProfileEntry& entry(const std::string& section, const std::string& key);
     ProfileSections sections_{ProfileSection{}};  // the nameless one first, as in a parse
     Index sectionIndex_{{std::string(), 0}};
     std::vector<Index> entryIndex_{Index{}};

@@ -39,14 +39,30 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// The names a section holds: the fixed keys, or for the rules section each
-// rule key's stem followed by the digits `name` ends in.
+// The rule index `name` ends in, written as the plug-in reads it ("01" is
+// rule 1, no digits rule 0), or false when it is too long to be one.
+bool ruleIndexOf(const std::string& name, std::size_t& index) {
+    constexpr std::size_t kLongestIndex = 9;
+    const std::string digits = name.substr(name.find_last_not_of("0123456789") + 1);
+    const std::size_t first = digits.find_first_not_of('0');
+    const std::string significant = first == std::string::npos ? "0" : digits.substr(first);
+    if (significant.size() > kLongestIndex) {
+        return false;
+    }
+    index = static_cast<std::size_t>(std::stoul(significant));
+    return true;
+}
+
+// The names a section holds: the fixed keys, or for the rules section the
+// keys of the rule whose index `name` ends in.
 std::vector<std::string> knownNames(const std::string& section, const std::string& name) {
     std::vector<std::string> names;
     if (platform::profileNameMatches(kSettingsRulesSection, folded(section))) {
-        const std::size_t digits = name.find_last_not_of("0123456789") + 1;
-        for (const RuleKeyPattern& pattern : ruleKeyPatterns()) {
-            names.push_back(pattern.stem + name.substr(digits));
+        std::size_t index = 0;
+        if (ruleIndexOf(name, index)) {
+            for (const RuleKeyPattern& pattern : ruleKeyPatterns()) {
+                names.push_back(ruleKey(pattern.part, index));
+            }
         }
         return names;
     }

@@ -32,6 +32,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/line_break.h"
 #include "engine/match_mode.h"
@@ -45,11 +47,9 @@ namespace {
 
 constexpr const char* kFileName = "tarvolenvoq.ini";
 constexpr const char* kTemporarySuffix = ".new";
-// A value is kept to its first kLongestValue bytes. It is read with room for
-// the pair of quotes a saved value may stand in, so that a value of that
-// length written in quotes comes back whole; the quotes are gone once read.
-constexpr std::size_t kLongestValue = kLongestSettingsValue;
-constexpr std::size_t kReadBufferSize = kLongestValue + 1 + 2;
+// Values are read whole, whatever their length: a value cut where a buffer
+// ended would be written back cut at the next save.
+constexpr std::size_t kWholeValue = std::numeric_limits<std::size_t>::max();
 
 constexpr const char* kEscapedLineBreak = "\\r\\n";
 // A fallback no value of a text file can equal: it tells a missing key from a
@@ -70,19 +70,23 @@ class SettingsValues {
         }
     }
     std::string read(const char* section, const std::string& key, const char* fallback) const {
-        std::string value =
-            parsed_ ? parsed_->read(section, key, fallback, kReadBufferSize)
-                    : platform::readProfileString(path_, section, key, fallback, kReadBufferSize);
-        if (value.size() > kLongestValue) {
-            value.resize(kLongestValue);
-        }
-        return value;
+        return parsed_ ? parsed_->read(section, key, fallback, kWholeValue)
+                       : platform::readWholeProfileString(path_, section, key, fallback);
     }
 
   private:
     std::string path_;
     std::optional<platform::ProfileReader> parsed_;
 };
+
+// Each value as the file wrote it (BotSettings::writtenValues). None for a
+// text the system decodes first: its save is in another encoding anyway.
+std::unordered_map<std::string, std::string> writtenValues(const std::string& text) {
+    if (platform::profileTextIsDecoded(text)) {
+        return {};
+    }
+    return writtenSettingsValues(text);
+}
 
 std::string cutAtNul(const std::string& text) {
     return text.substr(0, text.find('\0'));
@@ -316,11 +320,50 @@ void applySettings(Bot& bot, const SettingsValues& file, const LoadNotes& notes)
 
 }  // namespace
 
+std::string writtenValueName(const std::string& section, const std::string& key) {
+    std::string name = platform::trimProfileSpace(section) + "]" + platform::trimProfileSpace(key);
+    toLowerAscii(name);
+    return name;
+}
+
+std::unordered_map<std::string, std::string> writtenSettingsValues(const std::string& text) {
+    std::unordered_map<std::string, std::string> values;
+    std::unordered_set<std::string> sectionsSeen;
+    for (const platform::ProfileSection& section : platform::parseProfileText(text, true)) {
+        std::string folded = platform::trimProfileSpace(section.name);
+        toLowerAscii(folded);
+        if (!sectionsSeen.insert(folded).second) {
+            continue;
+        }
+        for (const platform::ProfileEntry& entry : section.entries) {
+            if (entry.value) {
+                values.emplace(writtenValueName(section.name, entry.name), *entry.value);
+            }
+        }
+    }
+    return values;
+}
+
+std::string valueAsRead(const std::string& written) {
+    return platform::profileStoredValue(platform::trimProfileSpace(written), kWholeValue);
+}
+
 std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
     std::vector<SettingsEntry> entries;
     entries.reserve(settingKeys().size() + 3 * bot.rules().all().size());
+    const auto& written = bot.settings().writtenValues;
     auto add = [&](const char* section, std::string key, const std::string& value) {
-        entries.push_back(SettingsEntry{section, std::move(key), protectEnds(value)});
+        SettingsEntry entry{section, std::move(key), protectEnds(value)};
+        // The file's own line stays when it reads as the value written now:
+        // a value the page left alone keeps its form (blanks the read dropped,
+        // quotes, spacing), and means exactly what it meant.
+        const auto found = written.find(writtenValueName(section, entry.key));
+        if (found != written.end() && found->second != entry.value &&
+            valueAsRead(found->second) == valueAsRead(entry.value)) {
+            entry.value = found->second;
+            entry.asWritten = true;
+        }
+        entries.push_back(std::move(entry));
     };
     for (const SettingKey& key : settingKeys()) {
         const std::string text = key.access.text ? key.access.text(bot) : std::string();
@@ -357,7 +400,11 @@ std::vector<SettingsEntry> settingsEntries(const Bot& bot) {
 std::string settingsText(const Bot& bot) {
     platform::ProfileWriter writer;
     for (const SettingsEntry& entry : settingsEntries(bot)) {
-        writer.write(entry.section, entry.key, entry.value);
+        if (entry.asWritten) {
+            writer.writeAsIs(entry.section, entry.key, entry.value);
+        } else {
+            writer.write(entry.section, entry.key, entry.value);
+        }
     }
     return writer.text();
 }
@@ -375,10 +422,16 @@ SettingsFileState loadSettingsFile(Bot& bot, const std::string& path,
             platform::pathExists(path) ? SettingsFileState::Unreadable : SettingsFileState::Missing;
         text.clear();
     }
+    loadSettingsText(bot, path, text, state, findings);
+    return state;
+}
+
+void loadSettingsText(Bot& bot, const std::string& path, const std::string& text,
+                      SettingsFileState state, std::vector<SettingsFinding>* findings) {
     bot.settings().filePath = path;
     bot.settings().fileState = state;
+    bot.settings().writtenValues = writtenValues(text);
     applySettings(bot, SettingsValues(path, text), LoadNotes{findings});
-    return state;
 }
 
 SettingsFileState loadSettingsFile(Bot& bot, const std::string& path) {
@@ -386,6 +439,7 @@ SettingsFileState loadSettingsFile(Bot& bot, const std::string& path) {
 }
 
 void loadDefaultSettings(Bot& bot) {
+    bot.settings().writtenValues.clear();
     applySettings(bot, SettingsValues(std::string(), std::string()), LoadNotes{});
 }
 

@@ -28,8 +28,8 @@
 // Every key's name, kind, default and range is one row of the table in
 // settings/settings_keys.h, which the load and the save follow. A missing key
 // gives its default. A number is read as strtol/strtoul read it; one that is
-// no number leaves the Bot's own value. Values are read
-// with the rules of the Win32 profile functions (platform/profile_text.h) and
+// no number leaves the Bot's own value. Values are read whole, whatever their
+// length, with the rules of the Win32 profile functions (platform/profile_text.h) and
 // written so that those rules give them back unchanged: a value with white
 // space or a quote at either end stands in one pair of double quotes; a lone
 // CR or LF in a text that keeps line breaks is saved as CR LF, and a line
@@ -42,16 +42,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/bot.h"
 #include "settings/settings_finding.h"
-
-// The longest value the settings file holds, in bytes: a longer value is kept
-// to its first kLongestSettingsValue bytes when read. Whoever reads a setting
-// from elsewhere (the preference page's fields) reads this much, so that a
-// value goes back to the file as it came.
-inline constexpr std::size_t kLongestSettingsValue = 2047;
 
 // Reads "<directory>\tarvolenvoq.ini" into `bot` as loadSettingsFile does.
 SettingsFileState loadSettings(Bot& bot, const std::string& directory);
@@ -69,6 +64,12 @@ SettingsFileState loadSettingsFile(Bot& bot, const std::string& path);
 SettingsFileState loadSettingsFile(Bot& bot, const std::string& path,
                                    std::vector<SettingsFinding>* findings);
 
+// The same from `text`, the bytes of the file at `path` already read, found as
+// `state` tells (empty text for a file Missing or Unreadable): one read of the
+// file serves the caller and the load.
+void loadSettingsText(Bot& bot, const std::string& path, const std::string& text,
+                      SettingsFileState state, std::vector<SettingsFinding>* findings);
+
 // Gives `bot` the values a missing settings file gives, without any file.
 void loadDefaultSettings(Bot& bot);
 
@@ -84,11 +85,29 @@ struct SettingsEntry {
     const char* section;
     std::string key;
     std::string value;
+    bool asWritten = false;  // the file's own form of the value, kept as it stood
 };
 
 // The keys saveSettings writes for `bot`, in writing order, each value
-// already in its written form (free of CR, LF and NUL).
+// already in its written form (free of CR, LF and NUL). A value that reads
+// back the same as the form the file held at load (BotSettings::writtenValues)
+// is written in that form: the line the user wrote stays, blanks at its ends
+// included, unless the value changed.
 std::vector<SettingsEntry> settingsEntries(const Bot& bot);
+
+// The name under which a key's written value is kept: "section]key", trimmed
+// and with ASCII capitals lowered, as the profile functions compare names.
+std::string writtenValueName(const std::string& section, const std::string& key);
+
+// Each value of `text` (a settings file's bytes as the profile functions parse
+// them) exactly as the file wrote it, blanks at its ends included, for the
+// first section of each name and the first key of each name in it, as a read
+// finds them; by writtenValueName.
+std::unordered_map<std::string, std::string> writtenSettingsValues(const std::string& text);
+
+// What a read of the profile functions gives for a value written as `written`
+// (white space at its ends gone, then one pair of matching quotes).
+std::string valueAsRead(const std::string& written);
 
 // The whole text saveSettings writes for `bot`: the file the profile functions
 // leave after writing settingsEntries(bot) one by one into a new file.

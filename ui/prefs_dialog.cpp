@@ -14,10 +14,10 @@
 namespace {
 
 // Bytes taken from each field: the folder list, prefix, suffix, a rule's
-// phrase and response. Every field has room for the longest value the settings
-// file holds, so that a visit of the page without edits gives back to the Bot
-// what it showed (longer texts typed are cut to their first bytes).
-constexpr std::size_t kFieldCut = kLongestSettingsValue;
+// phrase and response. Every field is taken whole, as the settings file reads
+// every value whole, so that a visit of the page without edits gives back to
+// the Bot what it showed.
+constexpr std::size_t kFieldCut = std::string::npos;
 
 // The page's message boxes: text and caption.
 constexpr char kInvalidRuleText[] = "Invalid message or response!";

@@ -104,9 +104,10 @@ TEST_F(FaultTest, ReadOnlySettingsFileIsReadAndNoSettingIsLost) {
     EXPECT_EQ(folderEntries(folder()), std::vector<std::string>{"tarvolenvoq.ini"});
 }
 
-TEST_F(FaultTest, TenMegabyteSettingsFileIsReadAndSavedBackSmall) {
+TEST_F(FaultTest, TenMegabyteSettingsFileIsReadAndSavedBackWithoutItsJunk) {
     // 6 MB of keys nobody knows, then the settings with a folder list of 4 MB:
-    // the list is cut to its first 2047 bytes, the rule after it still found.
+    // the list is read and written back whole, the rule after it still found,
+    // and the keys nobody knows dropped.
     std::vector<std::string> lines = ruleSettings();
     lines.insert(lines.begin() + 1, "Folder=" + std::string(4u << 20, 'f'));
     std::string junk = "[Junk]";
@@ -120,9 +121,9 @@ TEST_F(FaultTest, TenMegabyteSettingsFileIsReadAndSavedBackSmall) {
     EXPECT_EQ(replyTo(h, "hello"), "hi from the file");
     endPlugin();
     const std::string saved = readFileText(settingsPath());
-    EXPECT_LT(saved.size(), 8192u);
+    EXPECT_LT(saved.size(), (4u << 20) + 8192u);
     EXPECT_NE(saved.find("message0=hello"), std::string::npos) << saved.substr(0, 200);
-    EXPECT_NE(saved.find("Folder=" + std::string(2047, 'f') + "\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("Folder=" + std::string(4u << 20, 'f') + "\r\n"), std::string::npos);
 }
 
 TEST_F(FaultTest, SaveThatCannotCompleteKeepsThePreviousFile) {

@@ -315,5 +315,56 @@ TEST_F(SettingsSurvivalTest, AHugeDelayNeverSendsAtOnce) {
     }
 }
 
+// Values longer than any buffer the plug-in once read them into are read
+// whole and written back whole: a folder list of 2,799 bytes (71 folders, the
+// one with the logs last), a prefix, a suffix and a rule phrase of 4,000
+// bytes each. A load, a visit of the page without edits and an unload leave
+// the file byte for byte; the last folder's pairs are learned and the long
+// rule answers. Replies that start with '/' go out without the prefix and
+// suffix, which would make any other line too long to send.
+TEST_F(SettingsSurvivalTest, LongValuesAreKeptWholeThroughLoadPageAndUnload) {
+    const std::string logs = folder() + "\\logs";
+    ASSERT_TRUE(CreateDirectoryA(logs.c_str(), nullptr));
+    writeFileText(logs + "\\fox.log", "fox: are you there\r\nme: /me is here\r\nfox: good\r\n");
+    constexpr std::size_t kFolderListBytes = 2799;
+    constexpr std::size_t kMissingFolders = 70;
+    const std::size_t room = kFolderListBytes - logs.size() - kMissingFolders;
+    std::string list;
+    for (std::size_t i = 0; i < kMissingFolders; ++i) {
+        const std::size_t length = room / kMissingFolders + (i == 0 ? room % kMissingFolders : 0);
+        list += filled("D:\\Old chats\\" + std::to_string(i) + "x", length) + ";";
+    }
+    list += logs;
+    ASSERT_EQ(list.size(), kFolderListBytes);
+    const std::string prefix = filled("<prefix>", 4000);
+    const std::string suffix = filled("<suffix>", 4000);
+    const std::string phrase = filled("a long phrase ", 3999) + "z";
+    auto fileWith = [&](int responseCount) {
+        return iniText({"[Tarvolen]", "Use Logs=1", "Load On Start=1", "Use Set Responses=1",
+                        "Response Count=" + std::to_string(responseCount), "Append Text=" + suffix,
+                        "Prepend Text=" + prefix, "Curse Count=0", "Delay=1", "Folder=" + list,
+                        "[Set Responses]", "message0=" + phrase, "response0=/me knows that one",
+                        "exact0=0"});
+    };
+    const std::string before = fileWith(0);
+    writeFileText(settingsPath(), before);
+
+    startPlugin();
+    showPage();
+    hidePage();
+    endPlugin();
+    EXPECT_EQ(readFileText(settingsPath()), before) << "a load, a page visit and an unload";
+
+    host::StandInHost& h = startPlugin();
+    h.deliverIncoming(kNetwork, kConnection, "pal", "are you there");
+    ASSERT_TRUE(h.waitForSent(1, kWaitMs)) << "the pair of the last folder";
+    EXPECT_EQ(h.sent()[0].text.value_or(""), "/me is here");
+    h.deliverIncoming(kNetwork, kConnection, "pal", phrase.c_str());
+    ASSERT_TRUE(h.waitForSent(2, kWaitMs)) << "the rule of a 4,000-byte phrase";
+    EXPECT_EQ(h.sent()[1].text.value_or(""), "/me knows that one");
+    endPlugin();
+    EXPECT_EQ(readFileText(settingsPath()), fileWith(2)) << "only the count changed";
+}
+
 }  // namespace
 }  // namespace plugintest

@@ -192,9 +192,9 @@ TEST(SettingsFaults, SaveIntoAReadOnlyFolderKeepsThePreviousFile) {
 }
 
 TEST(SettingsFaults, TenMegabyteFileIsReadAndSavedBackWhole) {
-    // A file of 10 MB: a value of 4 MB and keys nobody knows: the value is cut to its
-    // first 2047 bytes, the keys after it are still found, and the save writes
-    // only what the Bot holds.
+    // A file of 10 MB: a value of 4 MB and keys nobody knows: the value is read
+    // whole, the keys after it are still found, and the save writes only what
+    // the Bot holds, the long value whole.
     std::string contents = "[Tarvolen]\r\nPrepend Text=" + std::string(4 << 20, 'p') + "\r\n";
     contents += "Delay=250\r\n[Junk]\r\n";
     const std::string junkLine = "key=" + std::string(120, 'j') + "\r\n";
@@ -207,14 +207,16 @@ TEST(SettingsFaults, TenMegabyteFileIsReadAndSavedBackWhole) {
 
     Bot bot;
     loadSettings(bot, folder.path());
-    EXPECT_EQ(bot.settings().prependText, std::string(2047, 'p'));
+    EXPECT_EQ(bot.settings().prependText, std::string(4 << 20, 'p'));
     EXPECT_EQ(bot.settings().replyDelay, 250u);
     ASSERT_EQ(bot.rules().all().size(), 1u);
     EXPECT_EQ(bot.rules().responseFor("hello").response, "hi");
     const std::string loaded = describe(bot);
 
     saveSettings(bot);
-    EXPECT_LT(fileBytes(path).size(), 4096u);
+    const std::string saved = fileBytes(path);
+    EXPECT_LT(saved.size(), (4u << 20) + 4096u);
+    EXPECT_NE(saved.find("Prepend Text=" + std::string(4 << 20, 'p') + "\r\n"), std::string::npos);
     EXPECT_EQ(loadedFrom(folder.path()), loaded);
 }
 

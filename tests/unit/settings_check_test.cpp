@@ -6,6 +6,8 @@
 // plug-in reads it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -52,6 +54,33 @@ std::vector<std::string> lines(const std::string& text) {
 
 const std::string kDropped = "the plug-in ignores it and drops it at its next save";
 
+// One settings file for "parley check" and what it must print.
+struct CheckCase {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> findings;  // each printed line begins with one, in order
+    int code;
+};
+
+// Writes each case's contents to `file` and checks it: the exit code, and the
+// findings in order, or "no findings".
+void expectCheckFindings(const std::string& file, const std::vector<CheckCase>& cases) {
+    for (const CheckCase& c : cases) {
+        platform::writeFile(file, c.contents);
+        const Outcome outcome = run({"check", "--settings", file});
+        EXPECT_EQ(outcome.code, c.code) << c.name << ":\n" << outcome.out;
+        if (c.findings.empty()) {
+            EXPECT_EQ(outcome.out, file + ": no findings\n") << c.name;
+            continue;
+        }
+        const std::vector<std::string> found = lines(outcome.out);
+        ASSERT_EQ(found.size(), c.findings.size()) << c.name << ":\n" << outcome.out;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].rfind(c.findings[i], 0), 0u) << c.name << ": " << found[i];
+        }
+    }
+}
+
 TEST(SettingsCheck, EachMistakeGivesItsFindingOfItsKind) {
     TempFolder folder;
     folder.writeFile("logs/fox.log", "Fox: hello\r\nMe: hi there\r\nFox: bye\r\n");
@@ -62,13 +91,7 @@ TEST(SettingsCheck, EachMistakeGivesItsFindingOfItsKind) {
     auto exactRule = [](const std::string& phrase) {
         return "[Set Responses]\r\nmessage0=" + phrase + "\r\nresponse0=yum\r\nexact0=0\r\n";
     };
-    struct Case {
-        const char* name;
-        std::string contents;
-        std::vector<std::string> findings;  // each printed line begins with one, in order
-        int code;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<CheckCase> cases = {
         {"clean", main + rule, {}, 0},
         // Rules and keys the plug-in never reads, and drops at its next save.
         {"rules under [Tarvolen]",
@@ -214,20 +237,7 @@ TEST(SettingsCheck, EachMistakeGivesItsFindingOfItsKind) {
          {},
          0},
     };
-    for (const Case& c : cases) {
-        const std::string file = folder.writeFile("check.ini", c.contents);
-        const Outcome outcome = run({"check", "--settings", file});
-        EXPECT_EQ(outcome.code, c.code) << c.name << ":\n" << outcome.out;
-        if (c.findings.empty()) {
-            EXPECT_EQ(outcome.out, file + ": no findings\n") << c.name;
-            continue;
-        }
-        const std::vector<std::string> found = lines(outcome.out);
-        ASSERT_EQ(found.size(), c.findings.size()) << c.name << ":\n" << outcome.out;
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(found[i].rfind(c.findings[i], 0), 0u) << c.name << ": " << found[i];
-        }
-    }
+    expectCheckFindings((fs::path(folder.path()) / "check.ini").string(), cases);
 }
 
 // What the exact-phrase note says is what the plug-in does.
@@ -361,6 +371,174 @@ TEST(SettingsCheck, EveryEncodingIsReadByEveryName) {
                 EXPECT_EQ(lines(check.out).size(), 1u) << what << ":\n" << check.out;
             }
         }
+    }
+}
+
+// What the plug-in would lose or never do, one row each, over settings and log
+// folders: long folder lists (their unreadable folders summed up, never one
+// line each), texts whose end blanks the read drops (with the line to write
+// instead), reply lines the messenger can never take, rule keys the plug-in
+// never reads, the reply settings each finding is about, and a settings "file"
+// that is a folder.
+TEST(SettingsCheck, EachLossOrDeadSettingIsFoundOncePerRow) {
+    TempFolder folder;
+    folder.writeFile("logs/fox.log", "Fox: hello\r\nMe: hi there\r\nFox: bye\r\n");
+    const std::string logs = (fs::path(folder.path()) / "logs").string();
+    const std::string main = "[Tarvolen]\r\nUse Set Responses=1\r\nDelay=20\r\n";
+    const std::string rule = "[Set Responses]\r\nmessage0=bread\r\nresponse0=yum\r\nexact0=1\r\n";
+    auto missing = [&](std::size_t i) {
+        return (fs::path(folder.path()) / ("gone" + std::to_string(i))).string();
+    };
+    std::string seventyOne;
+    for (std::size_t i = 0; i < 70; ++i) {
+        seventyOne += missing(i) + ";";
+    }
+    seventyOne += logs;
+    std::string fourMissing;
+    for (std::size_t i = 0; i < 4; ++i) {
+        fourMissing += missing(i) + ";";
+    }
+    const std::string withLogs = main + "Use Logs=1\r\nLoad On Start=1\r\n";
+    const std::string longLine(1000, 'r');
+    const std::vector<CheckCase> cases = {
+        {"71 folders, the logs last",
+         withLogs + "Folder=" + seventyOne + "\r\n" + rule,
+         {"Folder: cannot read the log folder \"" + missing(0) + "\"",
+          "Folder: cannot read the log folder \"" + missing(1) + "\"",
+          "Folder: cannot read the log folder \"" + missing(2) + "\"",
+          "Folder: 67 more folders add nothing (missing, unreadable or without a .log file), so "
+          "the plug-in learns nothing from them: \"" +
+              missing(3) + "\", \"" + missing(4) + "\""},
+         1},
+        {"four folders that add nothing are each named",
+         withLogs + "Folder=" + fourMissing + logs + "\r\n" + rule,
+         {"Folder: cannot read the log folder \"" + missing(0) + "\"",
+          "Folder: cannot read the log folder \"" + missing(1) + "\"",
+          "Folder: cannot read the log folder \"" + missing(2) + "\"",
+          "Folder: cannot read the log folder \"" + missing(3) + "\""},
+         1},
+        {"folder name too long to search",
+         withLogs + "Folder=" + logs + ";" + logs + std::string(260, 'x') + "\r\n" + rule,
+         {"Folder: \"" + logs + std::string(260, 'x') + "\" is " +
+          std::to_string(logs.size() + 260) +
+          " bytes long: Windows searches a folder whose name, with \"\\*.log\", has at most 259 "
+          "bytes, so the plug-in never searches it"},
+         1},
+        {"suffix with a blank the read drops",
+         main + "Append Text= ~me\r\n" + rule,
+         {"Append Text: \" ~me\" begins with a blank the plug-in drops when it reads the file (it "
+          "uses \"~me\"); to keep it, write the line as Append Text=\" ~me\""},
+         1},
+        {"prefix with blanks at both ends",
+         main + "Prepend Text= me: \t\r\n" + rule,
+         {
+             "Prepend Text: \" me: \t\" begins and ends with a blank the plug-in drops",
+         },
+         1},
+        {"response with a trailing blank",
+         main + "[Set Responses]\r\nmessage0=bread\r\nresponse0=yum \r\nexact0=1\r\n",
+         {"response0: \"yum \" ends with a blank the plug-in drops when it reads the file (it "
+          "uses \"yum\"); to keep it, write the line as response0=\"yum \""},
+         1},
+        {"suffix quoted keeps its blank",
+         main + "Append Text=\" ~me\"\r\n" + rule,
+         {"Append Text: note: \" ~me\" begins with a blank: the quotes keep it"},
+         0},
+        {"reply line too long with the prefix and suffix",
+         main + "Prepend Text=[bot]\r\nAppend Text=" + std::string(19, 's') +
+             "\r\n[Set Responses]\r\nmessage0=bread\r\nresponse0=ok\\r\\n" + longLine +
+             "\r\nexact0=1\r\n",
+         {"response0: its reply line 2 (1024 bytes), with the prefix and suffix, is too long: "
+          "the messenger takes a line of at most 1023 bytes, so the plug-in never sends it"},
+         1},
+        {"reply line that fits only without the suffix",
+         main + "Append Text=" + std::string(24, 's') +
+             "\r\n[Set Responses]\r\nmessage0=bread\r\nresponse0=" + longLine + "\r\nexact0=1\r\n",
+         {"response0: its reply line 1 (1024 bytes)"},
+         1},
+        {"reply line at the limit with the suffix",
+         main + "Append Text=" + std::string(23, 's') +
+             "\r\n[Set Responses]\r\nmessage0=bread\r\nresponse0=" + longLine + "\r\nexact0=1\r\n",
+         {},
+         0},
+        {"a host command line is sent without the prefix and suffix",
+         main + "Append Text=" + std::string(24, 's') +
+             "\r\n[Set Responses]\r\nmessage0=bread\r\nresponse0=/me " + longLine.substr(4) +
+             "\r\nexact0=1\r\n",
+         {},
+         0},
+        {"prefix and suffix leave no room for a line",
+         main + "Prepend Text=" + std::string(600, 'p') +
+             "\r\nAppend Text=" + std::string(600, 's') + "\r\n" + rule,
+         {"Prepend Text: with Append Text, it makes every reply line 1201 bytes or more: the "
+          "messenger takes a line of at most 1023 bytes, so no reply is ever sent"},
+         1},
+        {"rule key with a leading zero",
+         main + rule + "message01=rye\r\n",
+         {"message01: not a setting; did you mean message1? The plug-in ignores it"},
+         1},
+        {"rule key of zeros",
+         main + rule + "exact00=1\r\n",
+         {"exact00: not a setting; did you mean exact0? The plug-in ignores it"},
+         1},
+        {"Min Score under Selection=0",
+         main + "Selection=0\r\nMin Score=20\r\n" + rule,
+         {"Min Score: 20 is ignored under Selection=0"},
+         1},
+        {"Min Score under Selection=1", main + "Selection=1\r\nMin Score=20\r\n" + rule, {}, 0},
+        {"Min Score under Selection=2", main + "Selection=2\r\nMin Score=20\r\n" + rule, {}, 0},
+        {"journal that cannot be written, journal on",
+         main + "Reply Journal=1\r\n" + rule,
+         {"Reply Journal: the journal \"" +
+          (fs::path(folder.path()) / "parleymatic-journal.log").string() + "\" cannot be written"},
+         1},
+        {"journal that cannot be written, journal off", main + "Reply Journal=0\r\n" + rule, {}, 0},
+    };
+    // A folder under the journal's name: no journal can be written there.
+    fs::create_directories(fs::path(folder.path()) / "parleymatic-journal.log");
+    const std::string file = (fs::path(folder.path()) / "check.ini").string();
+    expectCheckFindings(file, cases);
+    // A folder named as the settings file is named as a folder.
+    const Outcome isFolder = run({"check", "--settings", logs});
+    EXPECT_EQ(isFolder.code, 1);
+    EXPECT_EQ(isFolder.out.rfind(logs + ": is a folder, not a settings file", 0), 0u)
+        << isFolder.out;
+}
+
+// check --json: one object whose findings carry their kind, key, file and line
+// (the line the key stands on; null where no line holds it).
+TEST(SettingsCheck, JsonGivesEachFindingsKindKeyFileAndLine) {
+    TempFolder folder;
+    const std::string file = folder.writeFile(
+        "check.ini",
+        "[Tarvolen]\r\nUse Set Responses=1\r\nDelay=1500\r\n\r\n[Set Responses]\r\n"
+        "message0=brb\r\nresponse0=ok\r\nexact0=0\r\nmessage2=lost\r\n");
+    const Outcome outcome = run({"check", "--json", "--settings", file});
+    EXPECT_EQ(outcome.code, 1);
+    const nlohmann::json document = nlohmann::json::parse(outcome.out);
+    EXPECT_EQ(document["settings_file"], file);
+    EXPECT_EQ(document["problems"], true);
+    struct Expected {
+        const char* kind;
+        const char* key;
+        nlohmann::json line;
+        const char* textStart;
+    };
+    const std::vector<Expected> expected = {
+        {"problem", "message1", nullptr, "is missing, so the rules stop there"},
+        {"note", "exact0", 8, "0 (exact phrase)"},
+        {"problem", "Delay", 3, "1500 ms a byte"},
+    };
+    const nlohmann::json& findings = document["findings"];
+    ASSERT_EQ(findings.size(), expected.size()) << outcome.out;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const nlohmann::json& finding = findings[i];
+        EXPECT_EQ(finding["kind"], expected[i].kind) << i;
+        EXPECT_EQ(finding["key"], expected[i].key) << i;
+        EXPECT_EQ(finding["file"], file) << i;
+        EXPECT_EQ(finding["line"], expected[i].line) << i << ": " << finding.dump();
+        EXPECT_EQ(finding["text"].get<std::string>().rfind(expected[i].textStart, 0), 0u)
+            << finding.dump();
     }
 }
 

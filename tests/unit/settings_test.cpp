@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/bot.h"
 #include "settings/settings_file.h"
@@ -129,13 +130,88 @@ TEST(Settings, UnescapesLineBreaksOfTextsButNotFolders) {
     EXPECT_EQ(loaded.bot.settings().logFolders, "C:\\r\\n");
 }
 
-TEST(Settings, CutsLongValuesTo2047Bytes) {
-    const std::string value(3000, 'x');
-    Loaded loaded("[Tarvolen]\r\nFolder=" + value + "\r\n[Set Responses]\r\nmessage0=" + value +
-                  "\r\nresponse0=" + value + "\r\n");
-    EXPECT_EQ(loaded.bot.settings().logFolders, value.substr(0, 2047));
-    ASSERT_EQ(loaded.bot.rules().all().size(), 1u);
-    EXPECT_EQ(loaded.bot.rules().all().begin()->second.response, value.substr(0, 2047));
+// Values are read whole, however long: a value cut where a buffer ended would
+// be written back cut at the next save, and what lay past the cut lost.
+TEST(Settings, ReadsLongValuesWholeAndSavesThemBackUnchanged) {
+    struct Case {
+        const char* name;
+        std::size_t length;
+    };
+    const std::vector<Case> cases = {
+        {"at the old buffer", 2047}, {"one past it", 2048},  {"folder list of 71", 2799},
+        {"4,000 bytes", 4000},       {"quoted, long", 5000},
+    };
+    for (const Case& c : cases) {
+        std::string value;
+        for (std::size_t i = 0; value.size() < c.length; ++i) {
+            value += static_cast<char>('a' + i % 26);
+        }
+        value.resize(c.length);
+        const bool quoted = std::string(c.name).find("quoted") != std::string::npos;
+        const std::string text = quoted ? " " + value + " " : value;
+        const std::string written = quoted ? "\"" + text + "\"" : text;
+        const std::string file = "[Tarvolen]\r\nAppend Text=" + written +
+                                 "\r\nPrepend Text=" + written + "\r\nFolder=" + written +
+                                 "\r\n[Set Responses]\r\nmessage0=" + written +
+                                 "\r\nresponse0=" + written + "\r\nexact0=1\r\n";
+        Loaded loaded(file);
+        const BotSettings& settings = loaded.bot.settings();
+        EXPECT_EQ(settings.logFolders, text) << c.name;
+        EXPECT_EQ(settings.appendText, text) << c.name;
+        EXPECT_EQ(settings.prependText, text) << c.name;
+        ASSERT_EQ(loaded.bot.rules().all().size(), 1u) << c.name;
+        EXPECT_EQ(loaded.bot.rules().all().begin()->first, text) << c.name;
+        EXPECT_EQ(loaded.bot.rules().all().begin()->second.response, text) << c.name;
+        saveSettings(loaded.bot);
+        const std::string saved = fileBytes(settings.filePath);
+        for (const char* key :
+             {"Append Text=", "Prepend Text=", "Folder=", "message0=", "response0="}) {
+            EXPECT_NE(saved.find("\n" + std::string(key) + written + "\r\n"), std::string::npos)
+                << c.name << ": " << key;
+        }
+    }
+}
+
+// A value the save writes unchanged keeps the form its line had: blanks the
+// read dropped stay in the file (the user can still quote them), and so do
+// quotes and spacing that read as the same value. A value that changed, or
+// whose line reads as another value, is written in the save's own form.
+TEST(Settings, UnchangedValueKeepsItsLine) {
+    struct Case {
+        const char* name;
+        std::string line;   // under [Tarvolen], or the rule's lines
+        std::string saved;  // the line the save writes
+        bool edit;          // the Bot's suffix is set to "~you" before the save
+    };
+    const std::vector<Case> cases = {
+        {"suffix with a blank the read drops", "Append Text= ~me", "Append Text= ~me", false},
+        {"suffix with blanks at both ends", "Append Text= ~me \t", "Append Text= ~me \t", false},
+        {"suffix quoted needlessly", "Append Text=\"~me\"", "Append Text=\"~me\"", false},
+        {"suffix the user changed", "Append Text= ~me", "Append Text=~you", true},
+        {"number with a blank", "Delay= 250", "Delay= 250", false},
+        {"number that reads otherwise", "Delay=250ms", "Delay=250", false},
+        {"switch that reads as off", "Use Logs=yes", "Use Logs=0", false},
+        {"response with a blank", "response0= ok ", "response0= ok ", false},
+    };
+    for (const Case& c : cases) {
+        const bool rule = c.line.rfind("response0", 0) == 0;
+        const std::string file =
+            rule ? "[Tarvolen]\r\n[Set Responses]\r\nmessage0=hi\r\n" + c.line + "\r\n"
+                 : "[Tarvolen]\r\n" + c.line + "\r\n";
+        Loaded loaded(file);
+        if (c.edit) {
+            loaded.bot.settings().appendText = "~you";
+        }
+        saveSettings(loaded.bot);
+        const std::string saved = fileBytes(loaded.bot.settings().filePath);
+        EXPECT_NE(saved.find("\n" + c.saved + "\r\n"), std::string::npos) << c.name << ":\n"
+                                                                          << saved;
+        Bot again;
+        loadSettings(again, loaded.folder.path());
+        EXPECT_EQ(again.settings().appendText, loaded.bot.settings().appendText) << c.name;
+        EXPECT_EQ(describeRules(again), describeRules(loaded.bot)) << c.name;
+        EXPECT_EQ(again.settings().replyDelay, loaded.bot.settings().replyDelay) << c.name;
+    }
 }
 
 TEST(Settings, LoadsRulesUpToTheFirstMissingOrEmptyMessage) {
@@ -501,7 +577,17 @@ TEST(Settings, OnePassSaveIsTheKeyByKeyFile) {
                 platform::writeProfileString(keyByKey, entry.section, entry.key, entry.value))
                 << entry.key;
         }
-        const std::string expected = fileBytes(keyByKey);
+        std::string expected = fileBytes(keyByKey);
+        // A line the file held for a value that did not change stays as it
+        // stood, blanks after '=' included, which no profile call writes.
+        for (const SettingsEntry& entry : settingsEntries(bot)) {
+            const std::string called =
+                entry.key + "=" + platform::trimProfileSpaceLeft(entry.value);
+            const std::size_t at = expected.find("\n" + called + "\r\n");
+            if (entry.asWritten && at != std::string::npos) {
+                expected.replace(at + 1, called.size(), entry.key + "=" + entry.value);
+            }
+        }
         EXPECT_EQ(settingsText(bot), expected) << visible(contents);
         EXPECT_EQ(fileBytes(bot.settings().filePath), expected) << visible(contents);
     }
