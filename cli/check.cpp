@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "cli/bot_loader.h"
 #include "cli/commands.h"
 #include "cli/log_review.h"
 #include "cli/settings_review.h"
 #include "platform/files.h"
+#include "settings/settings_file.h"
 
 namespace {
 
-// The plug-in's own settings file, in the folder where the check runs.
-constexpr const char* kPluginSettingsFile = "tarvolenvoq.ini";
 constexpr int kProblems = 1;
 constexpr const char* kNoteMark = "note: ";
 
@@ -25,7 +25,7 @@ std::string checkLine(const SettingsFinding& finding) {
 }  // namespace
 
 int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
-    const std::string file = options.hasSettingsFile ? options.settingsFile : kPluginSettingsFile;
+    const std::string file = options.hasSettingsFile ? options.settingsFile : kSettingsFileName;
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
     if (!options.hasSettingsFile && !platform::pathExists(file)) {
@@ -39,7 +39,7 @@ int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
         out << checkLine(finding) << '\n';
     }
     Bot bot;
-    loadBotForLogReview(options, file, bot);
+    loadBotSilently(options, bot);
     const std::vector<LogFinding> logFindings = reviewLogFiles(bot);
     bool logProblem = false;
     for (const LogFinding& finding : logFindings) {

@@ -43,7 +43,6 @@
 
 namespace {
 
-constexpr const char* kFileName = "tarvolenvoq.ini";
 constexpr const char* kTemporarySuffix = ".new";
 // A value is kept to its first kLongestValue bytes. It is read with room for
 // the pair of quotes a saved value may stand in, so that a value of that
@@ -363,7 +362,7 @@ std::string settingsText(const Bot& bot) {
 }
 
 SettingsFileState loadSettings(Bot& bot, const std::string& directory) {
-    return loadSettingsFile(bot, directory + "\\" + kFileName);
+    return loadSettingsFile(bot, directory + "\\" + kSettingsFileName);
 }
 
 SettingsFileState loadSettingsFile(Bot& bot, const std::string& path,

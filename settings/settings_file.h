@@ -47,6 +47,9 @@
 #include "engine/bot.h"
 #include "settings/settings_finding.h"
 
+// The settings file's name, in the plug-in's folder.
+inline constexpr const char* kSettingsFileName = "tarvolenvoq.ini";
+
 // The longest value the settings file holds, in bytes: a longer value is kept
 // to its first kLongestSettingsValue bytes when read. Whoever reads a setting
 // from elsewhere (the preference page's fields) reads this much, so that a
