@@ -24,10 +24,7 @@ std::size_t unfinishedSequence(const std::string& text) {
         if (isContinuation(byte)) {
             continue;
         }
-        const std::size_t length = byte >= 0xF0 && byte <= 0xF4   ? 4
-                                   : byte >= 0xE0 && byte <= 0xEF ? 3
-                                   : byte >= 0xC2 && byte <= 0xDF ? 2
-                                                                  : 1;
+        const std::size_t length = utf8LeadLength(byte);
         return length > back ? back : 0;
     }
     return 0;

@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+// The length of the UTF-8 sequence a byte begins: 1 for ASCII, 2 to 4 for a
+// lead byte, 0 for a byte that begins none (a continuation byte, 0xC0, 0xC1,
+// 0xF5 to 0xFF).
+std::size_t utf8LeadLength(unsigned char lead);
+
 // The length of the valid UTF-8 sequence at `bytes[at]`, or 0 when the byte
 // there starts none. Overlong forms, UTF-16 surrogates, code points past
 // U+10FFFF and a sequence cut short by the end of `bytes` are not valid.

@@ -3,37 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "platform/files.h"
+#include "support/parley_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome runLine(const std::vector<std::string>& args, const std::string& input) {
-    std::vector<const char*> argv = {"parley"};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    Outcome outcome;
-    outcome.code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
-}
+using Outcome = ParleyOutcome;
 
 // A message of 100,000 bytes whose words are all in the logs: "hello hello ...".
 std::string hugeMessage() {
@@ -138,7 +119,7 @@ TEST(CompanionBadInput, EachCommandAnswersInPlainWordsWithItsExitCode) {
         {"stats, unknown option", {"stats", "--bogus"}, "", 2, "", false, "--bogus"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = runLine(c.args, c.input);
+        const Outcome outcome = runParleyLine(c.args, c.input);
         EXPECT_EQ(outcome.code, c.code) << c.name << ": " << outcome.err;
         if (c.outPart) {
             EXPECT_NE(outcome.out.find(c.out), std::string::npos) << c.name << ":\n" << outcome.out;

@@ -4,39 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "engine/journal_file.h"
 #include "platform/files.h"
 #include "support/scoped_current_path.h"
+#include "support/parley_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome runLine(const std::vector<std::string>& args, const std::string& input = "") {
-    std::vector<const char*> argv = {"parley"};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    Outcome outcome;
-    outcome.code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
-}
+using Outcome = ParleyOutcome;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -103,7 +84,7 @@ TEST_F(SettingsLocationTest, EveryCommandReadsTheFileOfTheCurrentFolderAlike) {
     const std::string foundHint = "parley: settings: tarvolenvoq.ini in the current folder (" +
                                   fs::current_path().string() + ")\n";
     for (const CommandCase& c : commandCases(path("elsewhere/page.html"))) {
-        const Outcome outcome = runLine(c.args, c.input);
+        const Outcome outcome = runParleyLine(c.args, c.input);
         EXPECT_EQ(outcome.code, c.code) << c.args[0] << ": " << outcome.err;
         EXPECT_NE(outcome.out.find(c.shows), std::string::npos) << c.args[0] << ":\n"
                                                                 << outcome.out;
@@ -123,7 +104,7 @@ TEST_F(SettingsLocationTest, ANamedFileIsReadWithoutAHint) {
     for (const CommandCase& c : commandCases(path("elsewhere/named.html"))) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin() + 1, {"--settings", path("plugin/tarvolenvoq.ini")});
-        const Outcome outcome = runLine(args, c.input);
+        const Outcome outcome = runParleyLine(args, c.input);
         EXPECT_EQ(outcome.code, c.code) << c.args[0] << ": " << outcome.err;
         EXPECT_NE(outcome.out.find(c.shows), std::string::npos) << c.args[0] << ":\n"
                                                                 << outcome.out;
@@ -152,7 +133,7 @@ TEST_F(SettingsLocationTest, ANamedFileThatIsMissingOrAFolderStopsEveryCommand) 
         for (const CommandCase& c : commandCases(path("elsewhere/page.html"))) {
             std::vector<std::string> args = c.args;
             args.insert(args.begin() + 1, {"--settings", n.file});
-            const Outcome outcome = runLine(args, c.input);
+            const Outcome outcome = runParleyLine(args, c.input);
             EXPECT_EQ(outcome.code, 1) << c.args[0] << " " << n.file;
             EXPECT_EQ(outcome.out, "") << c.args[0] << " " << n.file;
             EXPECT_EQ(outcome.err, n.err) << c.args[0] << " " << n.file;
@@ -181,7 +162,7 @@ TEST_F(SettingsLocationTest, WithoutAFileTheCommandsSayWhereTheyLooked) {
         {{"eval"}, ""},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = runLine(c.args, c.input);
+        const Outcome outcome = runParleyLine(c.args, c.input);
         EXPECT_EQ(occurrences(outcome.err, none), 1u) << c.args[0] << ":\n" << outcome.err;
         EXPECT_EQ(outcome.out.find("pong from the file"), std::string::npos) << c.args[0];
     }

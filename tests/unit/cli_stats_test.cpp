@@ -2,36 +2,17 @@
 // names them.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "cli/command_line.h"
+#include "support/parley_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome runLine(const std::vector<std::string>& args) {
-    std::vector<const char*> argv = {"parley"};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::istringstream in;
-    std::ostringstream out, err;
-    Outcome outcome;
-    outcome.code = runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
-}
+using Outcome = ParleyOutcome;
 
 // Two pairs and a line without a speaker in fox.log (6 lines), a file cut at
 // a line over 2047 bytes after its second line (its one exchange is its last,
@@ -51,8 +32,8 @@ TEST(StatsJson, GivesEachFigureOfTheTextUnderItsName) {
                              folder.path() +
                              "/logs\r\n[Set Responses]\r\nmessage0=ping\r\n"
                              "response0=pong\r\nexact0=0\r\n");
-    const Outcome text = runLine({"stats", "--settings", settings});
-    const Outcome json = runLine({"stats", "--settings", settings, "--json"});
+    const Outcome text = runParleyLine({"stats", "--settings", settings});
+    const Outcome json = runParleyLine({"stats", "--settings", settings, "--json"});
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.err, text.err);
     const nlohmann::json stats = nlohmann::json::parse(json.out);
