@@ -18,3 +18,7 @@
 // cannot be listed among them; it adds nothing to the learned database).
 // Nothing is written to any settings file.
 void loadBot(const CompanionOptions& options, Bot& bot, std::ostream& err);
+
+// The same without a word on the way, for a command that says what it finds
+// in its own words (check): the same settings, folder list and logs.
+void loadBotSilently(const CompanionOptions& options, Bot& bot);

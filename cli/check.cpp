@@ -11,11 +11,10 @@
 #include "platform/files.h"
 #include "platform/profile_text.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_file.h"
 
 namespace {
 
-// The plug-in's own settings file, in the folder where the check runs.
-constexpr const char* kPluginSettingsFile = "tarvolenvoq.ini";
 constexpr int kProblems = 1;
 constexpr const char* kNoteMark = "note: ";
 
@@ -124,7 +123,7 @@ void printJson(const ReadSettings& read, const std::vector<SettingsFinding>& fin
 }  // namespace
 
 int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
-    const std::string file = options.hasSettingsFile ? options.settingsFile : kPluginSettingsFile;
+    const std::string file = options.hasSettingsFile ? options.settingsFile : kSettingsFileName;
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
     if (!options.hasSettingsFile && !platform::pathExists(file)) {

@@ -8,6 +8,7 @@
 #include "cli/command_table.h"
 #include "cli/message_input.h"
 #include "cli/options.h"
+#include "cli/settings_location.h"
 
 namespace {
 
@@ -98,6 +99,13 @@ int takeMessage(const MessageSource& source, CompanionOptions& options, std::ist
     return 0;
 }
 
+// Whether the command reads a settings file (it has the option --settings).
+bool readsSettings(const CompanionCommand& command) {
+    return std::any_of(
+        command.options.begin(), command.options.end(),
+        [](const CommandOption& option) { return std::string(option.name) == "--settings"; });
+}
+
 // "reply, explain, chat, stats, check and eval".
 std::string commandNames() {
     const std::vector<CompanionCommand>& commands = companionCommands();
@@ -176,6 +184,9 @@ int runCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             continue;
         }
         noteGivenOptions(*parsers[i], commands[i], options);
+        if (readsSettings(commands[i]) && !locateSettingsFile(options, err)) {
+            return kSettingsFileError;
+        }
         if (commands[i].takesMessage) {
             if (const int code = takeMessage(messages[i], options, in, err)) {
                 return code;

@@ -39,7 +39,8 @@ namespace {
 CommandOption settingsOption() {
     return textOption("--settings",
                       "Settings file to load as the plug-in loads tarvolenvoq.ini "
-                      "(default: the values of a missing file)",
+                      "(default: tarvolenvoq.ini in the current folder, else the values of a "
+                      "missing file)",
                       &CompanionOptions::settingsFile, &CompanionOptions::hasSettingsFile);
 }
 
@@ -125,7 +126,8 @@ std::vector<CompanionCommand> makeCommands() {
          chatCommand},
         {"stats",
          "Print what was learned from the logs and how",
-         {settingsOption(), logsOption()},
+         {settingsOption(), logsOption(),
+          flagOption("--json", "One JSON object instead of text", &CompanionOptions::json)},
          false,
          runStats},
         {"check",

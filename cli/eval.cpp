@@ -12,6 +12,7 @@
 #include "cli/log_review.h"
 #include "cli/log_folders.h"
 #include "engine/decision.h"
+#include "cli/wording.h"
 #include "settings/settings_keys.h"
 
 namespace {
@@ -247,8 +248,7 @@ bool measureBot(const CompanionOptions& options, const std::string& command, Bot
         err << "\n";
     }
     if (!evaluated) {
-        err << "parley " << command << ": found " << report.files
-            << (report.files == 1 ? " log file" : " log files")
+        err << "parley " << command << ": found " << plural(report.files, "log file", "log files")
             << "; at least two are needed to hold one out and learn from the others";
         const std::string full = capacitySentence(bot);
         err << (full.empty() ? "" : "; ") << full << "\n";

@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "cli/wording.h"
 #include "settings/settings_keys.h"
 
 const char* const kScaleSentence =
@@ -134,23 +135,16 @@ std::string oneLine(const std::string& text) {
     return line;
 }
 
-namespace {
-
-std::string wordCount(std::size_t words) {
-    return std::to_string(words) + (words == 1 ? " word" : " words");
-}
-
-}  // namespace
-
 std::string exampleSource(const EvalExample& example) {
     switch (example.outcome) {
         case LearnedChoice::Outcome::Reply:
-            return "learned from " + oneLine(example.fromContact) + "'s log, where " +
+            return "learned from " + possessive(oneLine(example.fromContact)) + " log, where " +
                    oneLine(example.fromContact) + " wrote \"" + oneLine(example.fromMessage) +
-                   "\" (" + wordCount(example.sharedWords) + " in common with this message)";
+                   "\" (" + plural(example.sharedWords, "word", "words") +
+                   " in common with this message)";
         case LearnedChoice::Outcome::TooFewSharedWords:
             return "the closest stored message, \"" + oneLine(example.fromMessage) +
-                   "\", shares only " + wordCount(example.sharedWords) +
+                   "\", shares only " + plural(example.sharedWords, "word", "words") +
                    " with it: under Min Shared Words the bot keeps silent";
         case LearnedChoice::Outcome::BelowMinScore:
             return "the closest stored message, \"" + oneLine(example.fromMessage) +

@@ -10,14 +10,15 @@
 #include "cli/json_text.h"
 #include "cli/settings_review.h"
 #include "engine/decision.h"
+#include "cli/wording.h"
 #include "engine/journal_file.h"
 #include "engine/text.h"
+#include "settings/settings_file.h"
 
 namespace {
 
 constexpr int kNoJournal = 1;
 constexpr int kUsageError = 2;
-constexpr const char* kPluginSettingsFile = "tarvolenvoq.ini";
 constexpr const char* kDash = "\xE2\x80\x94";  // an em dash, in UTF-8
 
 std::string localToday() {
@@ -34,10 +35,6 @@ std::string localToday() {
 // journal escapes them, other bytes as they are.
 std::string quoted(const std::string& text) {
     return "\"" + escapeJournalText(text) + "\"";
-}
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string sourceWords(const JournalEntry& entry) {
@@ -192,7 +189,7 @@ std::string journalPath(const JournalOptions& options) {
     if (!options.journalFile.empty()) {
         return options.journalFile;
     }
-    return journalPathBeside(options.settingsFile.empty() ? kPluginSettingsFile
+    return journalPathBeside(options.settingsFile.empty() ? kSettingsFileName
                                                           : options.settingsFile);
 }
 

@@ -8,6 +8,8 @@
 #include "cli/log_folders.h"
 #include "cli/log_review.h"
 #include "cli/settings_review.h"
+#include "cli/wording.h"
+#include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 
 namespace {
@@ -27,9 +29,9 @@ void hintSettings(const CompanionOptions& options, const Bot& bot, std::ostream&
     if (!options.hasSettingsFile) {
         // With --logs the preview is of the learned replies, as asked.
         if (!options.hasLogFolders) {
-            hint(err,
-                 "no settings file (--settings FILE): every setting has its default, so only the "
-                 "trigger words answer");
+            hint(err, std::string("no settings file (--settings FILE), and no ") +
+                          kSettingsFileName + " in the current folder (" + currentFolder() +
+                          "): every setting has its default, so only the trigger words answer");
         }
         return;
     }
@@ -82,8 +84,7 @@ void hintLearned(const Bot& bot, std::ostream& err) {
     if (files == 0 || bot.learned().count() > 0) {
         return;
     }
-    hint(err, "no pair was learned from the " + std::to_string(files) +
-                  (files == 1 ? " log file" : " log files") +
+    hint(err, "no pair was learned from the " + plural(files, "log file", "log files") +
                   " read: a pair is a \"Name: text\" line by the contact the file is named after, "
                   "then lines by others, and each file's last exchange is not kept");
 }

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "cli/wording.h"
 #include "platform/files.h"
-#include "settings/settings_file.h"
 
 namespace {
 
@@ -51,10 +51,6 @@ void add(std::vector<LogFinding>& findings, LogFinding::Kind kind, const LogFile
     findings.push_back(LogFinding{kind, shownPath(record), std::move(text), fromCapacity});
 }
 
-std::string fileCount(std::size_t count) {
-    return std::to_string(count) + (count == 1 ? " log file" : " log files");
-}
-
 }  // namespace
 
 std::vector<LogFinding> reviewLogFiles(const Bot& bot) {
@@ -85,20 +81,6 @@ std::vector<LogFinding> reviewLogFiles(const Bot& bot) {
 std::string logFindingLine(const LogFinding& finding) {
     return finding.path + (finding.kind == LogFinding::Kind::Note ? ": note: " : ": ") +
            finding.text;
-}
-
-void loadBotForLogReview(const CompanionOptions& options, const std::string& settingsFile,
-                         Bot& bot) {
-    if (loadSettingsFile(bot, settingsFile) != SettingsFileState::Read) {
-        return;
-    }
-    if (options.hasLogFolders) {
-        bot.settings().logFolders = options.logFolders;
-        bot.settings().useLogs = true;
-    }
-    if (bot.settings().useLogs) {
-        bot.learned().loadLogs(bot.settings().logFolders);
-    }
 }
 
 void printUnreadLogFiles(const Bot& bot, std::ostream& out) {
@@ -153,7 +135,8 @@ std::string capacitySentence(const Bot& bot) {
         sentence += ": " + cut + " was read up to it";
     }
     if (notReadCount > 0) {
-        sentence += std::string(cut.empty() ? ": " : ", and ") + fileCount(notReadCount) +
+        sentence += std::string(cut.empty() ? ": " : ", and ") +
+                    plural(notReadCount, "log file", "log files") +
                     (notReadCount == 1 ? " was" : " were") + " not read: " + notRead;
         if (notReadCount > kFilesNamed) {
             sentence += " and " + std::to_string(notReadCount - kFilesNamed) +

@@ -31,13 +31,6 @@ std::vector<LogFinding> reviewLogFiles(const Bot& bot);
 // "path: text" for a problem, "path: note: text" for a note.
 std::string logFindingLine(const LogFinding& finding);
 
-// Fills a new `bot` for `parley check` as the plug-in would load it from
-// `settingsFile` (the --logs list in place of its folders, as every command
-// does), reading the logs when learned replies are on; prints nothing. A file
-// that cannot be read gives the defaults, and so no logs.
-void loadBotForLogReview(const CompanionOptions& options, const std::string& settingsFile,
-                         Bot& bot);
-
 // For `parley stats`: how many files were cut and not read because the
 // database was full, then one line for each file cut or not read and why.
 void printUnreadLogFiles(const Bot& bot, std::ostream& out);

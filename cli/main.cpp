@@ -10,6 +10,7 @@
 #endif
 
 #include "cli/command_line.h"
+#include "cli/console_output.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     const bool terminal = isatty(0) && isatty(1);
+    const ConsoleOutput console(std::cout, std::cerr);
     return runCommandLine(argc, argv, std::cin, std::cout, std::cerr, terminal);
 }

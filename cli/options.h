@@ -7,8 +7,9 @@
 #include <string>
 
 struct CompanionOptions {
-    // The settings file to load; without one the Bot gets the values a missing
-    // settings file gives.
+    // The settings file to load (found by cli/settings_location.h before a
+    // command runs); without one the Bot gets the values a missing settings
+    // file gives.
     bool hasSettingsFile = false;
     std::string settingsFile;
 
@@ -33,7 +34,7 @@ struct CompanionOptions {
     // for each message, and show the wait before each reply as it runs.
     bool terminal = false;
 
-    // "explain", "eval": one JSON object instead of text for a person.
+    // "explain", "eval", "stats", "journal": one JSON object instead of text for a person.
     bool json = false;
 
     // "journal": the journal file itself (in place of the one beside the

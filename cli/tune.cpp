@@ -6,11 +6,10 @@
 #include "cli/eval_words.h"
 #include "platform/files.h"
 #include "settings/settings_edit.h"
-#include "settings/settings_edit.h"
+#include "settings/settings_file.h"
 
 namespace {
 
-constexpr const char* kPluginSettingsFile = "tarvolenvoq.ini";
 constexpr const char* kCopySuffix = ".bak";
 constexpr int kMostCopies = 1000;
 constexpr int kNothingWritten = 1;
@@ -33,7 +32,7 @@ std::string freeCopyPath(const std::string& file) {
 int tuneCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err) {
     CompanionOptions measured = options;
     measured.hasSettingsFile = true;
-    measured.settingsFile = options.hasSettingsFile ? options.settingsFile : kPluginSettingsFile;
+    measured.settingsFile = options.hasSettingsFile ? options.settingsFile : kSettingsFileName;
     const std::string& file = measured.settingsFile;
     Bot bot;
     EvalRequest request;

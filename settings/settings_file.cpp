@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr const char* kFileName = "tarvolenvoq.ini";
 constexpr const char* kTemporarySuffix = ".new";
 // Values are read whole, whatever their length: a value cut where a buffer
 // ended would be written back cut at the next save.
@@ -410,7 +409,7 @@ std::string settingsText(const Bot& bot) {
 }
 
 SettingsFileState loadSettings(Bot& bot, const std::string& directory) {
-    return loadSettingsFile(bot, directory + "\\" + kFileName);
+    return loadSettingsFile(bot, directory + "\\" + kSettingsFileName);
 }
 
 SettingsFileState loadSettingsFile(Bot& bot, const std::string& path,

@@ -48,6 +48,9 @@
 #include "engine/bot.h"
 #include "settings/settings_finding.h"
 
+// The settings file's name, in the plug-in's folder.
+inline constexpr const char* kSettingsFileName = "tarvolenvoq.ini";
+
 // Reads "<directory>\tarvolenvoq.ini" into `bot` as loadSettingsFile does.
 SettingsFileState loadSettings(Bot& bot, const std::string& directory);
 

@@ -281,10 +281,13 @@ TEST_F(HintTest, CheckNamesTheKeyOfEachFinding) {
     }
 }
 
+// A named file that does not exist stops check as it stops every command.
 TEST_F(HintTest, CheckOfAFileThatCannotBeReadIsAFinding) {
     const Outcome outcome = runLine({"parley", "check", "--settings", path("missing.ini")});
     EXPECT_EQ(outcome.code, 1);
-    EXPECT_EQ(outcome.out, path("missing.ini") + ": cannot read the settings file\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "parley: cannot read the settings file \"" + path("missing.ini") +
+                               "\": there is no such file\n");
 }
 
 // Without --settings, check reads the plug-in's own file in the current folder.
