@@ -57,8 +57,11 @@ soak: win32
 screenshot: win32
 	@bash scripts/screenshot
 
-# What a user installs: dist/parleymatic.zip.
-dist: win32
+# What a user installs: dist/parleymatic.zip. Builds the two programs it ships
+# (the plug-in DLL and parley.exe), not the tests and benchmarks.
+dist: setup
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32 -j $(JOBS) --target parleymatic parley
 	@bash scripts/dist
 
 format:

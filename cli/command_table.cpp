@@ -160,7 +160,8 @@ std::vector<CompanionCommand> makeCommands() {
           flagOption("--write",
                      "Write the recommended settings into the settings file (close the "
                      "messenger first), keeping the old file beside it as FILE.bak",
-                     &CompanionOptions::write)},
+                     &CompanionOptions::write),
+          flagOption("--json", "One JSON object instead of text", &CompanionOptions::json)},
          false,
          runTune},
         {"report",

@@ -13,7 +13,14 @@
 #include "cli/log_folders.h"
 #include "engine/decision.h"
 #include "cli/wording.h"
+#include "cli/progress_display.h"
 #include "settings/settings_keys.h"
+
+nlohmann::json settingsJson(const EvalSettings& settings) {
+    return {{"selection", settings.selection},
+            {"min_shared_words", settings.minSharedWords},
+            {"min_score", settings.minScore}};
+}
 
 namespace {
 
@@ -28,7 +35,14 @@ void printFiguresRow(std::ostream& out, const char* label, const EvalFigures& fi
 }
 
 void printMethod(const EvalReport& report, const ReplyOptions& options, std::ostream& out) {
-    if (report.holdOut == HoldOut::WholeFiles) {
+    if (report.holdOut == HoldOut::WholeFiles && report.heldOutGroups < report.files) {
+        out << "Held out: your " << report.files << " log files in " << report.heldOutGroups
+            << " groups in turn (the files dealt into the groups one by one), to measure in "
+               "seconds; the bot answered the "
+            << report.tested << " messages of each group from the other groups only. Unlike "
+            << "holding out one file at a time, the words' weights are those without the whole "
+               "group; the figures move by far less than their intervals.\n";
+    } else if (report.holdOut == HoldOut::WholeFiles) {
         out << "Held out: each of your " << report.files
             << " log files in turn (that contact's whole conversation); the bot answered its "
             << report.tested << " messages from the other files, as if it had never seen it.\n";
@@ -64,9 +78,9 @@ void printText(const EvalReport& report, const ReplyOptions& options, std::ostre
         << fixed(perAnswered(report.bot.wordF1, report.bot.answered)) << " words in 100 ("
         << fixed(perAnswered(report.bot.keywordF1, report.bot.answered))
         << " key words in 100) with what you really answered.\n";
-    out << "Bot minus random: " << signedFixed(report.difference) << " words in 100 (95 % interval "
-        << fixed(report.low) << " to " << fixed(report.high) << "; "
-        << sureText(verdictOf({report.difference, report.low, report.high})) << ")\n";
+    out << "Bot minus random, on the messages it answers: " << signedFixed(report.minusRandom.value)
+        << " words in 100 (95 % interval " << fixed(report.minusRandom.low) << " to "
+        << fixed(report.minusRandom.high) << "; " << sureText(report.verdict) << ")\n";
     out << "Verdict: " << verdictSentence(report) << "\n\n";
     out << "With each " << setting_names::kMinSharedWords << " ("
         << settingText(setting_names::kSelection, options.selection);
@@ -135,12 +149,6 @@ nlohmann::json intervalJson(const Interval& interval) {
     return {{"value", interval.value}, {"low", interval.low}, {"high", interval.high}};
 }
 
-nlohmann::json settingsJson(const EvalSettings& settings) {
-    return {{"selection", settings.selection},
-            {"min_shared_words", settings.minSharedWords},
-            {"min_score", settings.minScore}};
-}
-
 nlohmann::json minScoresJson(const EvalReport& report) {
     nlohmann::json rows = nlohmann::json::array();
     for (const MinScoreFigures& row : report.byMinScore) {
@@ -161,12 +169,14 @@ nlohmann::json comparisonJson(const EvalReport& report) {
         entry["settings"] = settingsJson(row.settings);
         entry["answered_word_f1"] = row.answeredWordF1;
         entry["answered_keyword_f1"] = row.answeredKeywordF1;
+        entry["random_answered_word_f1"] = row.answeredRandomWordF1;
         entry["minus_default"] = {
             {"answered", intervalJson(row.answered)},
             {"word_f1", intervalJson(row.wordF1)},
             {"keyword_f1", intervalJson(row.keywordF1)},
             {"answered_word_f1", intervalJson(row.answeredWordF1Difference)},
             {"answered_keyword_f1", intervalJson(row.answeredKeywordF1Difference)}};
+        entry["minus_random_answered"] = intervalJson(row.minusRandom);
         rows.push_back(entry);
     }
     return rows;
@@ -200,6 +210,7 @@ void printJson(const EvalReport& report, std::ostream& out) {
     nlohmann::json document = {
         {"files", report.files},
         {"files_tested", report.filesTested},
+        {"held_out_groups", report.heldOutGroups},
         {"tested", report.tested},
         {"hold_out",
          report.holdOut == HoldOut::WholeFiles ? "whole_files" : "last_third_of_each_file"},
@@ -209,6 +220,10 @@ void printJson(const EvalReport& report, std::ostream& out) {
         {"best", figuresJson(report.best)},
         {"bot_minus_random",
          {{"word_f1", report.difference}, {"low", report.low}, {"high", report.high}}},
+        {"answered_word_f1", report.answeredWordF1},
+        {"random_answered_word_f1", report.answeredRandomWordF1},
+        {"bot_minus_random_answered", intervalJson(report.minusRandom)},
+        {"verdict_basis", "answered_messages"},
         {"verdict", std::string(verdictWords(report.verdict)) + " a random reply of yours"},
         {"by_min_shared_words", floors},
         {"by_min_score", minScoresJson(report)}};
@@ -230,22 +245,39 @@ bool measureBot(const CompanionOptions& options, const std::string& command, Bot
                 EvalRequest request, EvalReport& report, std::ostream& err) {
     loadBot(options, bot, err);
     const auto start = std::chrono::steady_clock::now();
+    const bool terminal = isTerminalError(err);
     bool shown = false;
+    std::size_t lastLength = 0;
     auto lastShown = start;
-    // Quiet for a quick run; then one line rewritten in place a few times a second.
-    request.progress = [&](std::size_t done, std::size_t total) {
+    StopOnInterrupt stop;
+    EvalProgress progress;
+    progress.cancel = stop.stopFlag();
+    // On a terminal only: quiet for a quick run; then one line rewritten in
+    // place a few times a second, ended when the work ends.
+    progress.onStep = [&](std::size_t done, std::size_t total, const std::string& what) {
         const auto now = std::chrono::steady_clock::now();
-        if (now - start < kQuietTime || (now - lastShown < kProgressPeriod && done < total)) {
+        if (!terminal || now - start < kQuietTime ||
+            (now - lastShown < kProgressPeriod && done < total)) {
             return;
         }
-        err << "\rparley " << command << ": held out " << done << " of " << total << " log files"
+        const double seconds = std::chrono::duration<double>(now - start).count();
+        const std::string line =
+            "parley " + command + ": " + progressText(done, total, what, seconds);
+        // Blanks over what a longer earlier line left at its end.
+        err << '\r' << line
+            << std::string(lastLength > line.size() ? lastLength - line.size() : 0, ' ')
             << std::flush;
+        lastLength = line.size();
         shown = true;
         lastShown = now;
     };
-    const bool evaluated = evaluate(bot, report, request);
+    const bool evaluated = evaluate(bot, report, request, progress);
     if (shown) {
         err << "\n";
+    }
+    if (report.cancelled) {
+        err << "parley " << command << ": stopped: nothing measured, nothing written\n";
+        return false;
     }
     if (!evaluated) {
         err << "parley " << command << ": found " << plural(report.files, "log file", "log files")
@@ -263,6 +295,16 @@ bool measureBot(const CompanionOptions& options, const std::string& command, Bot
     return true;
 }
 
+nlohmann::json comparisonDocument(const EvalReport& report) {
+    return {{"files", report.files},
+            {"tested", report.tested},
+            {"held_out_groups", report.heldOutGroups},
+            {"selections", comparisonJson(report)},
+            {"recommended", report.recommended
+                                ? settingsJson(report.compared[*report.recommended].settings)
+                                : nlohmann::json(nullptr)}};
+}
+
 void printComparison(const EvalReport& report, std::ostream& out) {
     if (report.compared.empty()) {
         return;
@@ -270,7 +312,8 @@ void printComparison(const EvalReport& report, std::ostream& out) {
     out << "Settings compared on your logs. Each figure is followed by its difference from the "
            "default ("
         << describeSettings(report.compared.front().settings)
-        << ") with its 95 % interval; \"sure\" when the interval is clear of 0.\n";
+        << ") with its 95 % interval; \"sure\" when the interval is clear of 0. A setting is "
+           "judged for each message it answers, beside how many it answers.\n";
     for (const SettingsResult& row : report.compared) {
         out << "\n" << describeSettings(row.settings) << "\n";
         out << "  answers " << fixed(row.figures.answered) << " of 100 messages "
@@ -283,6 +326,9 @@ void printComparison(const EvalReport& report, std::ostream& out) {
             << " words in 100 " << differenceText(row.answeredWordF1Difference) << ", "
             << fixed(row.answeredKeywordF1) << " key words in 100 "
             << differenceText(row.answeredKeywordF1Difference) << "\n";
+        out << "  a random reply of yours on the same messages: " << fixed(row.answeredRandomWordF1)
+            << " words in 100; this setting minus random " << differenceText(row.minusRandom)
+            << "\n";
     }
     out << "\n" << recommendationSentence(report) << "\n";
 }

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "cli/options.h"
 #include "evaluation/held_out.h"
 
@@ -19,6 +21,12 @@ bool measureBot(const CompanionOptions& options, const std::string& command, Bot
 // The comparison of the settings in plain words (`parley eval --compare`,
 // `parley tune`).
 void printComparison(const EvalReport& report, std::ostream& out);
+
+// The comparison as JSON (`eval --compare --json`, `tune --json`): files,
+// tested, held_out_groups, selections (one entry per row) and recommended.
+nlohmann::json comparisonDocument(const EvalReport& report);
+// {"selection", "min_shared_words", "min_score"}.
+nlohmann::json settingsJson(const EvalSettings& settings);
 
 // "eval": the report as text, or JSON with options.json; with options.compare
 // the comparison, with options.examples that many examples. Returns 0, or 1

@@ -52,9 +52,13 @@ std::string differenceText(const Interval& difference) {
 
 std::string verdictSentence(const EvalReport& report) {
     return "your bot is " + std::string(verdictWords(report.verdict)) +
-           " a random reply of yours. It shares " + fixed(report.bot.wordF1) +
+           " a random reply of yours. It answers " + fixed(report.bot.answered) +
+           " of 100 messages; for each message it answers it shares " +
+           fixed(report.answeredWordF1) +
            " words in 100 with what you really answered, a random reply of yours " +
-           fixed(report.random.wordF1) + ", and the best reply your logs hold " +
+           fixed(report.answeredRandomWordF1) +
+           " on the same messages. Over every message (no reply counting 0) it shares " +
+           fixed(report.bot.wordF1) + ", and the best reply your logs hold " +
            fixed(report.best.wordF1) + ": it is " + fixed(report.best.wordF1 - report.bot.wordF1) +
            " words in 100 short of the best it could pick.";
 }
@@ -62,13 +66,15 @@ std::string verdictSentence(const EvalReport& report) {
 std::string recommendationSentence(const EvalReport& report) {
     if (!report.recommended) {
         return "None of these settings is clearly better than the default on these logs (for each "
-               "answered message, on words and on key words, with both intervals clear of 0).";
+               "answered message, on words and on key words, with both intervals clear of 0, and "
+               "not worse than a random reply of yours on the messages it answers).";
     }
     const SettingsResult& row = report.compared[*report.recommended];
     return "Recommended: " + describeSettings(row.settings) +
            ". For each message it answers it shares more words and more key words with what you "
-           "really answered than the default, and both intervals are clear of 0 (sure); it "
-           "answers " +
+           "really answered than the default, and both intervals are clear of 0 (sure); on those "
+           "messages it is " +
+           verdictWords(verdictOf(row.minusRandom)) + " a random reply of yours; it answers " +
            fixed(row.figures.answered) + " of 100 messages.";
 }
 

@@ -23,8 +23,9 @@ const char* verdictWords(Verdict verdict);
 const char* sureText(Verdict verdict);
 // "(+0.7, -0.2 to 1.6, not sure)".
 std::string differenceText(const Interval& difference);
-// The verdict as a sentence: against a random reply (by the interval) and how
-// far from the best reply the logs hold.
+// The verdict as a sentence: against a random reply on the messages the bot
+// answers (by the interval), how many it answers, and how far from the best
+// reply the logs hold.
 std::string verdictSentence(const EvalReport& report);
 // Which compared setting is recommended, or that none is clearly better.
 std::string recommendationSentence(const EvalReport& report);

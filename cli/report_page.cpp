@@ -14,7 +14,8 @@ constexpr const char* kPageStyle =
     "body{font-family:sans-serif;max-width:60em;margin:1em auto;color:#222}"
     "table{border-collapse:collapse;margin:.5em 0}td,th{border:1px solid #bbb;padding:.2em .5em;"
     "text-align:right;vertical-align:top}td.text,th.text{text-align:left}"
-    "tr.recommended{background:#e8f5e0}#verdict{font-size:1.2em}#chart{height:360px}"
+    "tr.recommended{background:#e8f5e0}tr.worse{background:#fbe3e0}#verdict{font-size:1.2em}"
+    "#chart{height:360px}"
     ".sure{font-weight:bold}";
 
 // Runs before anything else: a script error anywhere in the page shows as a
@@ -52,9 +53,13 @@ std::string comparisonTable(const EvalReport& report) {
     for (std::size_t row = 0; row < report.compared.size(); ++row) {
         const SettingsResult& result = report.compared[row];
         const bool recommended = report.recommended && *report.recommended == row;
-        html += recommended ? "<tr class=\"recommended\">" : "<tr>";
+        // Judged as the recommendation is: for each message it answers.
+        const bool worse = verdictOf(result.answeredWordF1Difference) == Verdict::Worse;
+        html +=
+            recommended ? "<tr class=\"recommended\">" : (worse ? "<tr class=\"worse\">" : "<tr>");
         html += cell(htmlText(describeSettings(result.settings)) + (row == 0 ? " (default)" : "") +
-                         (recommended ? " (recommended)" : ""),
+                         (recommended ? " (recommended)" : "") +
+                         (worse ? " (worse than the default)" : ""),
                      "text");
         html += figureCell(result.figures.answered, result.answered);
         html += figureCell(result.figures.wordF1, result.wordF1);
@@ -124,8 +129,17 @@ constexpr const char* kChartScript =
     "document.getElementById('chart').setAttribute('data-drawn','yes');";
 
 std::string methodParagraph(const EvalReport& report, const ReplyOptions& options) {
+    const bool grouped = report.heldOutGroups < report.files;
     std::string text =
-        report.holdOut == HoldOut::WholeFiles
+        report.holdOut == HoldOut::WholeFiles && grouped
+            ? "Your " + std::to_string(report.files) + " log files were held out in " +
+                  std::to_string(report.heldOutGroups) +
+                  " groups in turn, to measure in seconds, and the bot answered the messages of "
+                  "each group (" +
+                  std::to_string(report.tested) +
+                  " in all) from the other groups only; the words' weights are those without the "
+                  "whole group."
+        : report.holdOut == HoldOut::WholeFiles
             ? "Each of your " + std::to_string(report.files) +
                   " log files was held out in turn, and the bot answered its messages (" +
                   std::to_string(report.tested) + " in all) from the other files only."

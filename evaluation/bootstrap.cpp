@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -26,24 +27,27 @@ std::vector<std::vector<std::uint32_t>> drawFiles(std::size_t files) {
     return draws;
 }
 
+Interval percentileInterval(double value, std::vector<double> drawn) {
+    Interval interval{value, value, value};
+    if (drawn.empty()) {
+        return interval;
+    }
+    std::sort(drawn.begin(), drawn.end());
+    const double count = static_cast<double>(drawn.size());
+    // As many drawn values lie below the low end as above the high end.
+    interval.low = drawn[static_cast<std::size_t>(kLowQuantile * count)];
+    interval.high = drawn[static_cast<std::size_t>(kHighQuantile * count) - 1];
+    return interval;
+}
+
 Interval bootstrapInterval(const std::vector<std::vector<std::uint32_t>>& draws, std::size_t files,
                            const FileFigure& figure) {
     std::vector<std::uint32_t> every(files);
     std::iota(every.begin(), every.end(), 0u);
-    Interval interval;
-    interval.value = figure(every);
-    interval.low = interval.high = interval.value;
-    if (draws.empty()) {
-        return interval;
-    }
     std::vector<double> values;
     values.reserve(draws.size());
     for (const std::vector<std::uint32_t>& draw : draws) {
         values.push_back(figure(draw));
     }
-    std::sort(values.begin(), values.end());
-    const double count = static_cast<double>(values.size());
-    interval.low = values[static_cast<std::size_t>(kLowQuantile * count)];
-    interval.high = values[static_cast<std::size_t>(kHighQuantile * count) - 1];
-    return interval;
+    return percentileInterval(figure(every), std::move(values));
 }

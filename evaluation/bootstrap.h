@@ -29,3 +29,9 @@ std::vector<std::vector<std::uint32_t>> drawFiles(std::size_t files);
 using FileFigure = std::function<double(const std::vector<std::uint32_t>& files)>;
 Interval bootstrapInterval(const std::vector<std::vector<std::uint32_t>>& draws, std::size_t files,
                            const FileFigure& figure);
+
+// The interval of a figure whose value over every file is `value` and whose
+// values over the draws are `drawn` (any order): the same percentiles as
+// bootstrapInterval. For figures computed many at a time from one pass over
+// the draws.
+Interval percentileInterval(double value, std::vector<double> drawn);

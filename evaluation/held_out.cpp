@@ -15,6 +15,12 @@ namespace {
 constexpr std::uint32_t kFloorsShown = 3;  // Min Shared Words 0, 1, 2
 constexpr std::size_t kHeldOutShare = 3;   // the last third of each file
 constexpr std::uint64_t kExampleSeed = 7;
+// Whole files are held out one at a time while the run learns at most this
+// many pairs in all (files x pairs); beyond, in kHeldOutGroups groups, the
+// learned indexes built once per group. Every log of the shared test data is
+// still held out one file at a time.
+constexpr std::size_t kPairsLearnedInAll = 2000000;
+constexpr std::size_t kHeldOutGroups = 20;
 constexpr double kPercent = 100.0;
 
 // Sums over tested pairs, in fractions; turned into percent at the end. The
@@ -146,14 +152,37 @@ std::size_t heldOutFrom(const LearnedFile& file, HoldOut holdOut) {
     return file.endPair - (file.endPair - file.firstPair) / kHeldOutShare;
 }
 
-// Learns every file but `held` (whole files), or the first part of every
-// file (last thirds held out).
-void buildTraining(const Bot& source, HoldOut holdOut, std::size_t held, Training& training) {
+// The held-out groups of files: file f belongs to group f % groups.
+struct Groups {
+    std::size_t count = 1;
+    std::size_t held = 0;  // the group held out
+    bool holds(std::size_t file) const { return file % count == held; }
+};
+
+// How many groups whole files are held out in (as the request asks, or
+// within kPairsLearnedInAll); files when each is held out alone.
+std::size_t groupCount(std::size_t files, std::size_t pairs, HoldOut holdOut,
+                       const EvalRequest& request) {
+    if (holdOut == HoldOut::LastThirdOfEachFile) {
+        return files;
+    }
+    if (request.heldOutGroups > 0) {
+        return std::min(request.heldOutGroups, files);
+    }
+    if (pairs == 0 || files <= kPairsLearnedInAll / pairs) {
+        return files;
+    }
+    return kHeldOutGroups;
+}
+
+// Learns every file but those of the held-out group (whole files), or the
+// first part of every file (last thirds held out).
+void buildTraining(const Bot& source, HoldOut holdOut, const Groups& groups, Training& training) {
     const std::vector<LearnedPair>& all = source.learned().pairs();
     training.mask.assign(all.size(), 0);
     for (std::size_t f = 0; f < source.learned().files().size(); ++f) {
         const LearnedFile& file = source.learned().files()[f];
-        if (holdOut == HoldOut::WholeFiles && f == held) {
+        if (holdOut == HoldOut::WholeFiles && groups.holds(f)) {
             continue;
         }
         const std::size_t end =
@@ -162,18 +191,23 @@ void buildTraining(const Bot& source, HoldOut holdOut, std::size_t held, Trainin
     }
 }
 
-// Which of `total` tested pairs (in testing order) are shown as examples.
-std::set<std::size_t> exampleNumbers(std::size_t total, std::size_t wanted) {
-    std::vector<std::size_t> numbers(total);
-    for (std::size_t i = 0; i < total; ++i) {
-        numbers[i] = i;
-    }
+// The database positions of the tested pairs shown as examples: `wanted` of
+// `tested` (positions in testing order) drawn at random, an exchange (message
+// and response) that repeats one already drawn passed over.
+std::set<std::size_t> examplePositions(std::vector<std::size_t> tested, std::size_t wanted,
+                                       const std::vector<LearnedPair>& all) {
     std::mt19937_64 generator(kExampleSeed);
-    const std::size_t count = std::min(total, wanted);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::swap(numbers[i], numbers[i + generator() % (total - i)]);
+    std::set<std::pair<std::string_view, std::string_view>> shown;
+    std::set<std::size_t> drawn;
+    const std::size_t total = tested.size();
+    for (std::size_t i = 0; i < total && drawn.size() < wanted; ++i) {
+        std::swap(tested[i], tested[i + generator() % (total - i)]);
+        const LearnedPair& pair = all[tested[i]];
+        if (shown.insert({pair.message, pair.response}).second) {
+            drawn.insert(tested[i]);
+        }
     }
-    return std::set<std::size_t>(numbers.begin(), numbers.begin() + count);
+    return drawn;
 }
 
 // Everything one evaluation reads and fills.
@@ -184,9 +218,11 @@ struct Run {
     HoldOut holdOut;
     Vocabulary vocabulary;
     std::vector<Bag> responses;
+    // Per pair, the distinct words of its message (Vocabulary ids, ascending):
+    // the shared words of a candidate, counted as sharedTermCount counts them.
+    std::vector<std::vector<std::uint32_t>> messageWords;
     std::vector<std::uint32_t> selections;  // each rule to ask the engine
-    std::set<std::size_t> examples;
-    std::size_t testedSoFar = 0;
+    std::set<std::size_t> examples;         // database positions
 };
 
 EvalExample exampleOf(Run& run, Training& training, const LearnedFile& file, std::size_t at,
@@ -223,8 +259,8 @@ bool sent(std::uint32_t selection, std::size_t shared, double bestScore,
 // random reply's F1 on the same message.
 void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& answer,
               const std::string& message, const Scores& random, Part& part) {
-    const std::vector<LearnedPair>& all = run.source.learned().pairs();
     const std::vector<EvalSettings>& rows = run.request.compared;
+    const std::vector<std::uint32_t> asked = run.vocabulary.knownIds(message);
     const ReplyOptions& mine = run.options;
     for (std::uint32_t selection : run.selections) {
         ReplyOptions options = mine;
@@ -238,7 +274,7 @@ void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& 
         for (std::uint32_t local : choice.candidates) {
             const std::uint32_t chosen = training.positions[local];
             const Scores scores = scoreBags(run.responses[chosen], answer, run.vocabulary);
-            const std::size_t shared = sharedTermCount(message, all[chosen].message);
+            const std::size_t shared = sharedIdCount(asked, run.messageWords[chosen]);
             const Sums added{share, share * scores.word, share * scores.keyword,
                              share * random.word, share * random.keyword};
             if (selection == mine.selection) {
@@ -278,10 +314,9 @@ void testPart(Run& run, Training& training, ResponsePostings& postings, Part& pa
         postings.score(answer, run.responses, training.mask, training.positions.size(),
                        run.vocabulary, part.random, part.best, random);
         testPair(run, training, file, answer, message, random, part);
-        if (run.examples.count(run.testedSoFar)) {
+        if (run.examples.count(at)) {
             report.examples.push_back(exampleOf(run, training, file, at, message));
         }
-        ++run.testedSoFar;
     }
 }
 
@@ -289,39 +324,75 @@ double ratio(double part, double whole) {
     return whole > 0 ? kPercent * part / whole : 0.0;
 }
 
-SettingsResult compareRow(const std::vector<Part>& parts,
-                          const std::vector<std::vector<std::uint32_t>>& draws, std::size_t row,
-                          const EvalSettings& settings, std::size_t tested) {
+using Draws = std::vector<std::vector<std::uint32_t>>;
+
+// One figure's sums over every tested file and over the files of each draw.
+struct Drawn {
+    Sums all;
+    std::vector<Sums> draws;
+};
+
+// The sums `pick` gives of each part, added up once for every draw: every
+// interval of a row is then read from these instead of walking the draws again.
+template <typename Pick>
+Drawn drawnSums(const std::vector<Part>& parts, const Draws& draws, Pick pick) {
+    Drawn drawn;
+    for (const Part& part : parts) {
+        drawn.all.add(pick(part));
+    }
+    drawn.draws.resize(draws.size());
+    for (std::size_t d = 0; d < draws.size(); ++d) {
+        for (std::uint32_t at : draws[d]) {
+            drawn.draws[d].add(pick(parts[at]));
+        }
+    }
+    return drawn;
+}
+
+// The interval of `figure` (of two sums and a count of tested messages) over
+// every file and over the draws: a paired difference.
+template <typename Figure>
+Interval pairedInterval(const Drawn& mine, const Drawn& base, const Drawn& tested, Figure figure) {
+    std::vector<double> values(mine.draws.size());
+    for (std::size_t d = 0; d < values.size(); ++d) {
+        values[d] = figure(mine.draws[d], base.draws[d], tested.draws[d].answered);
+    }
+    return percentileInterval(figure(mine.all, base.all, tested.all.answered), std::move(values));
+}
+
+// The difference in `field` over every message, and over the answered ones.
+auto everyMessage(double Sums::*field) {
+    return [field](const Sums& mine, const Sums& base, double tested) {
+        return ratio(mine.*field - base.*field, tested);
+    };
+}
+auto eachAnswered(double Sums::*field) {
+    return [field](const Sums& mine, const Sums& base, double) {
+        return ratio(mine.*field, mine.answered) - ratio(base.*field, base.answered);
+    };
+}
+// A reply's word F1 minus a random reply's, both on the messages it answers.
+Interval minusRandom(const Drawn& mine, const Drawn& tested) {
+    return pairedInterval(mine, mine, tested, [](const Sums& sums, const Sums&, double) {
+        return ratio(sums.word, sums.answered) - ratio(sums.randomWord, sums.answered);
+    });
+}
+
+SettingsResult compareRow(const Drawn& mine, const Drawn& base, const Drawn& tested,
+                          const EvalSettings& settings, std::size_t testedCount) {
     SettingsResult result;
     result.settings = settings;
-    Sums total;
-    for (const Part& part : parts) {
-        total.add(part.rows[row]);
-    }
-    result.figures = total.percent(tested);
-    result.answeredWordF1 = ratio(total.word, total.answered);
-    result.answeredKeywordF1 = ratio(total.keyword, total.answered);
-    // This row minus the default, over the drawn files.
-    auto difference = [&](double Sums::*field, bool perAnswered) {
-        return bootstrapInterval(draws, parts.size(), [&](const std::vector<std::uint32_t>& drawn) {
-            Sums mine, base;
-            std::size_t count = 0;
-            for (std::uint32_t at : drawn) {
-                mine.add(parts[at].rows[row]);
-                base.add(parts[at].rows[0]);
-                count += parts[at].tested();
-            }
-            if (perAnswered) {
-                return ratio(mine.*field, mine.answered) - ratio(base.*field, base.answered);
-            }
-            return ratio(mine.*field - base.*field, static_cast<double>(count));
-        });
-    };
-    result.answered = difference(&Sums::answered, false);
-    result.wordF1 = difference(&Sums::word, false);
-    result.keywordF1 = difference(&Sums::keyword, false);
-    result.answeredWordF1Difference = difference(&Sums::word, true);
-    result.answeredKeywordF1Difference = difference(&Sums::keyword, true);
+    result.figures = mine.all.percent(testedCount);
+    result.answeredWordF1 = ratio(mine.all.word, mine.all.answered);
+    result.answeredKeywordF1 = ratio(mine.all.keyword, mine.all.answered);
+    result.answeredRandomWordF1 = ratio(mine.all.randomWord, mine.all.answered);
+    result.answered = pairedInterval(mine, base, tested, everyMessage(&Sums::answered));
+    result.wordF1 = pairedInterval(mine, base, tested, everyMessage(&Sums::word));
+    result.keywordF1 = pairedInterval(mine, base, tested, everyMessage(&Sums::keyword));
+    result.answeredWordF1Difference = pairedInterval(mine, base, tested, eachAnswered(&Sums::word));
+    result.answeredKeywordF1Difference =
+        pairedInterval(mine, base, tested, eachAnswered(&Sums::keyword));
+    result.minusRandom = minusRandom(mine, tested);
     return result;
 }
 
@@ -369,24 +440,31 @@ void summarise(const Run& run, std::vector<Part>& parts, EvalReport& report) {
                                [](const Part& part) { return part.tested() == 0; }),
                 parts.end());
     report.filesTested = parts.size();
-    const auto draws = drawFiles(parts.size());
-    const Interval difference =
-        bootstrapInterval(draws, parts.size(), [&](const std::vector<std::uint32_t>& drawn) {
-            double sum = 0;
-            std::size_t tested = 0;
-            for (std::uint32_t at : drawn) {
-                sum += parts[at].bot.word - parts[at].random.word;
-                tested += parts[at].tested();
-            }
-            return ratio(sum, static_cast<double>(tested));
-        });
+    const Draws draws = drawFiles(parts.size());
+    const Drawn tested = drawnSums(parts, draws, [](const Part& part) {
+        return Sums{static_cast<double>(part.tested()), 0, 0, 0, 0};
+    });
+    const Drawn mine =
+        drawnSums(parts, draws, [](const Part& part) -> const Sums& { return part.bot; });
+    const Drawn randomly =
+        drawnSums(parts, draws, [](const Part& part) -> const Sums& { return part.random; });
+    const Interval difference = pairedInterval(mine, randomly, tested, everyMessage(&Sums::word));
     report.difference = report.bot.wordF1 - report.random.wordF1;
     report.low = difference.low;
     report.high = difference.high;
-    report.verdict = verdictOf(Interval{report.difference, report.low, report.high});
-    for (std::size_t row = 0; row < run.request.compared.size(); ++row) {
-        report.compared.push_back(
-            compareRow(parts, draws, row, run.request.compared[row], report.tested));
+    report.minusRandom = minusRandom(mine, tested);
+    report.answeredWordF1 = ratio(mine.all.word, mine.all.answered);
+    report.answeredRandomWordF1 = ratio(mine.all.randomWord, mine.all.answered);
+    report.verdict = verdictOf(report.minusRandom);
+    if (!run.request.compared.empty()) {
+        const Drawn base =
+            drawnSums(parts, draws, [](const Part& part) -> const Sums& { return part.rows[0]; });
+        for (std::size_t row = 0; row < run.request.compared.size(); ++row) {
+            const Drawn rowSums = drawnSums(
+                parts, draws, [row](const Part& part) -> const Sums& { return part.rows[row]; });
+            report.compared.push_back(
+                compareRow(rowSums, base, tested, run.request.compared[row], report.tested));
+        }
     }
     report.recommended = recommendedRow(report.compared);
 }
@@ -398,7 +476,8 @@ std::optional<std::size_t> recommendedRow(const std::vector<SettingsResult>& row
     for (std::size_t row = 1; row < rows.size(); ++row) {
         const SettingsResult& result = rows[row];
         if (verdictOf(result.answeredWordF1Difference) != Verdict::Better ||
-            verdictOf(result.answeredKeywordF1Difference) != Verdict::Better) {
+            verdictOf(result.answeredKeywordF1Difference) != Verdict::Better ||
+            verdictOf(result.minusRandom) == Verdict::Worse) {
             continue;
         }
         if (!best || result.answeredWordF1 > rows[*best].answeredWordF1) {
@@ -408,7 +487,8 @@ std::optional<std::size_t> recommendedRow(const std::vector<SettingsResult>& row
     return best;
 }
 
-bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request) {
+bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request,
+              const EvalProgress& progress) {
     report = EvalReport{};
     const std::vector<LearnedFile>& files = bot.learned().files();
     const std::vector<LearnedPair>& all = bot.learned().pairs();
@@ -420,15 +500,17 @@ bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request) {
                                 ? HoldOut::WholeFiles
                                 : HoldOut::LastThirdOfEachFile;
     report.holdOut = holdOut;
-    Run run{bot, request, bot.settings().replyOptions, holdOut, {}, {}, {}, {}, 0};
+    Run run{bot, request, bot.settings().replyOptions, holdOut, {}, {}, {}, {}, {}};
     for (const LearnedPair& pair : all) {
         run.vocabulary.count(pair.message);
         run.vocabulary.count(pair.response);
     }
     run.vocabulary.markStopWords();
     run.responses.reserve(all.size());
+    run.messageWords.reserve(all.size());
     for (const LearnedPair& pair : all) {
         run.responses.push_back(run.vocabulary.bagOf(pair.response));
+        run.messageWords.push_back(run.vocabulary.knownIds(pair.message));
     }
     ResponsePostings postings(run.responses, run.vocabulary.size());
     std::set<std::uint32_t> selections = {run.options.selection};
@@ -445,32 +527,68 @@ bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request) {
         parts[f].rows.resize(request.compared.size());
         report.tested += parts[f].tested();
     }
-    run.examples = exampleNumbers(report.tested, request.examples);
-
-    // Last thirds are all tested against one training part; whole files each
-    // against the others.
-    std::optional<Training> shared;
+    Groups groups{groupCount(files.size(), all.size(), holdOut, request), 0};
+    report.heldOutGroups = holdOut == HoldOut::WholeFiles ? groups.count : 0;
+    std::vector<std::vector<std::size_t>> members(groups.count);
+    std::vector<std::size_t> testedPositions;
     for (std::size_t f = 0; f < files.size(); ++f) {
+        members[f % groups.count].push_back(f);
+    }
+    for (const std::vector<std::size_t>& group : members) {
+        for (std::size_t f : group) {
+            for (std::size_t at = parts[f].first; at < parts[f].end; ++at) {
+                testedPositions.push_back(at);
+            }
+        }
+    }
+    run.examples = examplePositions(std::move(testedPositions), request.examples, all);
+
+    // Last thirds are all tested against one training part; whole files
+    // against the files outside their group.
+    std::optional<Training> shared;
+    std::size_t done = 0;
+    for (groups.held = 0; groups.held < groups.count; ++groups.held) {
         std::optional<Training> own;
         Training* training = nullptr;
-        if (holdOut == HoldOut::LastThirdOfEachFile) {
-            if (!shared) {
-                shared.emplace();
-                buildTraining(bot, holdOut, f, *shared);
+        for (std::size_t f : members[groups.held]) {
+            if (progress.cancelled()) {
+                report = EvalReport{};
+                report.cancelled = true;
+                return false;
             }
-            training = &*shared;
-        } else if (parts[f].tested() > 0) {
-            own.emplace();
-            buildTraining(bot, holdOut, f, *own);
-            training = &*own;
-        }
-        if (training) {
-            testPart(run, *training, postings, parts[f], report);
-        }
-        if (request.progress) {
-            request.progress(f + 1, files.size());
+            if (parts[f].tested() > 0 && !training) {
+                std::optional<Training>& built =
+                    holdOut == HoldOut::LastThirdOfEachFile ? shared : own;
+                if (!built) {
+                    built.emplace();
+                    buildTraining(bot, holdOut, groups, *built);
+                }
+                training = &*built;
+            }
+            if (parts[f].tested() > 0) {
+                testPart(run, *training, postings, parts[f], report);
+            }
+            progress.step(++done, files.size(), "held-out log files");
         }
     }
     summarise(run, parts, report);
     return true;
+}
+
+bool compareSettings(const Bot& bot, EvalReport& report, const EvalProgress& progress) {
+    EvalRequest request;
+    request.compared = comparedSettings();
+    return evaluate(bot, report, request, progress);
+}
+
+Bot copyForEvaluation(const Bot& bot) {
+    Bot copy;
+    copy.settings() = bot.settings();
+    const std::vector<LearnedPair>& all = bot.learned().pairs();
+    for (const LearnedFile& file : bot.learned().files()) {
+        const std::vector<LearnedPair> pairs(all.begin() + file.firstPair,
+                                             all.begin() + file.endPair);
+        copy.learned().addFile(file.contact, pairs);
+    }
+    return copy;
 }

@@ -6,7 +6,12 @@
 //
 //  - Learn Across Contacts=1: each log file is held out in turn (one contact's
 //    conversation, none of which is learned while it is tested), learning
-//    from every other file.
+//    from every other file. When that would learn more than 2,000,000 pairs
+//    in all (files x pairs), the files are held out in 20 groups instead
+//    (file f in group f % 20), each learning from the other groups: a
+//    message is still answered only from pairs learned outside its file, but
+//    with the weights (IDF, norms) the bot would have without its whole
+//    group. The learned indexes are built 20 times instead of once per file.
 //  - Learn Across Contacts=0: holding out a whole file would leave its contact
 //    no pair, so the last third (rounded down) of each file's pairs is held
 //    out, learning from the rest of every file; each contact is answered from
@@ -28,6 +33,11 @@
 // message and rule with both floors at 0; each row then keeps the candidates
 // its floors let through, as chooseLearned decides them (floorsOutcome of
 // engine/learned_choice.h).
+//
+// One measure judges every setting: word F1 on the messages the setting
+// answers, beside how many it answers. The verdict against a random reply
+// compares the two on the same answered messages; the comparison of settings
+// compares each row with the default on the messages each answers.
 #pragma once
 
 #include <array>
@@ -41,6 +51,7 @@
 #include "engine/bot.h"
 #include "evaluation/bootstrap.h"
 #include "evaluation/compared_settings.h"
+#include "evaluation/eval_progress.h"
 #include "evaluation/verdict.h"
 
 enum class HoldOut {
@@ -74,10 +85,14 @@ struct MinScoreFigures {
 struct SettingsResult {
     EvalSettings settings;
     EvalFigures figures;
-    // Word and key-word F1 over the answered messages only (0 when none is).
+    // Word and key-word F1 over the answered messages only (0 when none is),
+    // and a random reply's word F1 over the same messages.
     double answeredWordF1 = 0;
     double answeredKeywordF1 = 0;
+    double answeredRandomWordF1 = 0;
     Interval answered, wordF1, keywordF1, answeredWordF1Difference, answeredKeywordF1Difference;
+    // This row's word F1 minus a random reply's, on the messages it answers.
+    Interval minusRandom;
 };
 
 // One held-out message with what the bot would answer under the settings.
@@ -96,15 +111,22 @@ struct EvalExample {
 struct EvalRequest {
     // Rows to compare (comparedSettings(), or none); the first is the default.
     std::vector<EvalSettings> compared;
-    // Held-out messages to show, drawn at random with a fixed seed.
+    // Held-out messages to show, drawn at random with a fixed seed; an
+    // exchange that repeats one drawn already is not shown again.
     std::size_t examples = 0;
-    // Called after each held-out part with (done, total).
-    std::function<void(std::size_t, std::size_t)> progress;
+    // Whole files held out in this many groups (file f in group f % groups,
+    // learning from the files of the other groups); 0: as described above.
+    std::size_t heldOutGroups = 0;
 };
 
 struct EvalReport {
+    // Stopped through EvalProgress::cancel before the end: no figure is set.
+    bool cancelled = false;
     HoldOut holdOut = HoldOut::WholeFiles;
     std::size_t files = 0;
+    // Whole files: the groups they were held out in (files when one at a
+    // time); 0 under LastThirdOfEachFile.
+    std::size_t heldOutGroups = 0;
     std::size_t filesTested = 0;  // files whose held-out part holds a pair
     std::size_t tested = 0;
     EvalFigures bot, random, best;
@@ -113,21 +135,41 @@ struct EvalReport {
     // A row per kMinScoresShown under Selection 1 and 2; none under
     // Selection 0, which ignores Min Score.
     std::vector<MinScoreFigures> byMinScore;
-    // Bot minus random word F1, points, with its interval and what it says.
+    // Bot minus random word F1 over every message (no reply counting 0),
+    // points, with its interval.
     double difference = 0, low = 0, high = 0;
+    // The measure every verdict and recommendation uses: word F1 on the
+    // messages the bot answers, its own beside a random reply's on those same
+    // messages, and the bot minus random with its interval; the verdict is
+    // what that interval says. A setting is judged on what it says, beside how
+    // many messages it answers (bot.answered).
+    double answeredWordF1 = 0, answeredRandomWordF1 = 0;
+    Interval minusRandom;
     Verdict verdict = Verdict::NoClearDifference;
     std::vector<SettingsResult> compared;
     // The row clearly better than the default on word and key-word F1 for each
-    // answered message (both intervals above 0), the one with the higher word
+    // answered message (both intervals above 0), and not clearly worse than a
+    // random reply on the messages it answers, the one with the higher word
     // F1 among several; none when no row is.
     std::optional<std::size_t> recommended;
     std::vector<EvalExample> examples;
 };
 
-// Evaluates the loaded `bot` (its learned files and reply options). With fewer
-// than two learned log files nothing can be held out: false, with
-// report.files set.
-bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request = {});
+// Evaluates the loaded `bot` (its learned files and reply options), reading it
+// only. With fewer than two learned log files nothing can be held out: false,
+// with report.files set. Stopped through `progress.cancel`: false, with
+// report.cancelled set and no figure.
+bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request = {},
+              const EvalProgress& progress = {});
+
+// The comparison of the reply settings of comparedSettings() on `bot`
+// (evaluate with those rows), as `parley tune` makes it.
+bool compareSettings(const Bot& bot, EvalReport& report, const EvalProgress& progress = {});
+
+// A Bot holding what evaluate reads of `bot` (its learned files and pairs,
+// its settings) and nothing shared with it: made on the thread that owns
+// `bot`, it can then be evaluated on another while `bot` answers messages.
+Bot copyForEvaluation(const Bot& bot);
 
 // The row recommended among `rows` (the first being the default), as
 // EvalReport::recommended.

@@ -61,6 +61,36 @@ Bag Vocabulary::bagOf(std::string_view text) {
     return bag;
 }
 
+std::vector<std::uint32_t> Vocabulary::knownIds(std::string_view text) const {
+    std::vector<std::uint32_t> ids;
+    forEachTerm(text, [&](std::string_view word) {
+        const auto found = ids_.find(std::string(word));
+        if (found != ids_.end()) {
+            ids.push_back(found->second);
+        }
+    });
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+std::size_t sharedIdCount(const std::vector<std::uint32_t>& a,
+                          const std::vector<std::uint32_t>& b) {
+    std::size_t shared = 0;
+    for (auto x = a.begin(), y = b.begin(); x != a.end() && y != b.end();) {
+        if (*x < *y) {
+            ++x;
+        } else if (*y < *x) {
+            ++y;
+        } else {
+            ++shared;
+            ++x;
+            ++y;
+        }
+    }
+    return shared;
+}
+
 double f1(std::uint64_t shared, std::uint64_t a, std::uint64_t b) {
     return shared == 0 ? 0.0 : 2.0 * static_cast<double>(shared) / static_cast<double>(a + b);
 }

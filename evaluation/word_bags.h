@@ -33,6 +33,9 @@ class Vocabulary {
     std::size_t size() const { return counts_.size(); }
     // The bag of `text`; words not seen before get new ids (never stop words).
     Bag bagOf(std::string_view text);
+    // The ids of the distinct words of `text` that have one, ascending; words
+    // not seen before are left out (no text counted holds them).
+    std::vector<std::uint32_t> knownIds(std::string_view text) const;
 
   private:
     std::unordered_map<std::string, std::uint32_t> ids_;
@@ -40,6 +43,9 @@ class Vocabulary {
     std::uint64_t total_ = 0;
     std::vector<bool> stop_;
 };
+
+// How many ids two ascending lists of distinct ids share.
+std::size_t sharedIdCount(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
 // 2 x shared / (a + b); 0 when nothing is shared.
 double f1(std::uint64_t shared, std::uint64_t a, std::uint64_t b);

@@ -4,18 +4,22 @@
 // with hostile log texts, and each bad input's message and exit code.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
 #include "cli/eval_words.h"
+#include "cli/progress_display.h"
 #include "cli/report_page.h"
 #include "engine/bot.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -180,14 +184,15 @@ TEST(TuneCommand, WritesOnlyTheReplySettingsItNamesAndKeepsTheOldFile) {
     EXPECT_EQ(fileText(settings), expected);
     EXPECT_EQ(fileText(settings + ".bak"), samples);
 
-    // A second run changes nothing more and keeps the first copy.
+    // A second run changes nothing more, keeps the first copy and makes no
+    // other: nothing is written.
     ASSERT_EQ(
         runParley({"tune", "--write", "--settings", settings, "--logs", folder.path() + "/logs"})
             .code,
         0);
     EXPECT_EQ(fileText(settings), expected);
     EXPECT_EQ(fileText(settings + ".bak"), samples);
-    EXPECT_EQ(fileText(settings + ".bak2"), expected);
+    EXPECT_FALSE(platform::pathExists(settings + ".bak2"));
 }
 
 TEST(TuneCommand, RefusesWithoutAReadableFileOrAClearWinner) {
@@ -240,7 +245,8 @@ TEST(ReportPage, LogTextsCannotAddMarkupOrScript) {
     request.examples = 2;
     EvalReport report;
     ASSERT_TRUE(evaluate(bot, report, request));
-    ASSERT_EQ(report.examples.size(), 2u);
+    // x's and y's exchanges are alike: one example shows it.
+    ASSERT_EQ(report.examples.size(), 1u);
     const std::string page =
         reportPage(report, bot.settings().replyOptions, {"/*d3*/", "/*c3*/", ""});
     for (const char* absent :
@@ -421,6 +427,259 @@ TEST(ReportCommand, NamesItsArgumentFile) {
     EXPECT_EQ(none.code, 2);
     EXPECT_NE((none.out + none.err).find("FILE is required"), std::string::npos)
         << none.out << none.err;
+}
+
+// A settings file in which parley check finds nothing.
+const std::string kCleanSettings = "[Tarvolen]\r\nDelay=20\r\n";
+
+// After `tune --write`, eval and the report page never call the recommended
+// setting worse than a random reply: the verdict, the recommendation and the
+// headline all judge the messages the setting answers. On the fixture where
+// Selection=2 finds what the others miss, and on real logs where tune
+// recommends something.
+TEST(TuneCommand, EvalAfterWriteNeverCallsTheRecommendationWorse) {
+    TempFolder fixture;
+    writeGramsOnly(fixture);
+    const std::string data = testDataDir();
+    const std::vector<std::string> logSets = {
+        fixture.path() + "/logs", data + "/irc-ubuntu/Dr_Willis", data + "/corpus-english"};
+    for (const std::string& logs : logSets) {
+        TempFolder folder;
+        const std::string settings = folder.writeFile("tarvolenvoq.ini", kCleanSettings);
+        const ParleyRun tune =
+            runParley({"tune", "--write", "--settings", settings, "--logs", logs});
+        ASSERT_NE(tune.out.find("Wrote "), std::string::npos) << logs << ": " << tune.err;
+        const ParleyRun eval =
+            runParley({"eval", "--json", "--settings", settings, "--logs", logs});
+        ASSERT_EQ(eval.code, 0) << logs << ": " << eval.err;
+        const nlohmann::json document = nlohmann::json::parse(eval.out);
+        EXPECT_NE(document.at("verdict"), "worse than a random reply of yours") << logs;
+        EXPECT_EQ(document.at("verdict_basis"), "answered_messages") << logs;
+        const std::string page = folder.path() + "/page.html";
+        ASSERT_EQ(runParley({"report", page, "--settings", settings, "--logs", logs}).code, 0);
+        const std::string html = fileText(page);
+        ASSERT_NE(html.find("<p id=\"verdict\">Your bot is "), std::string::npos) << logs;
+        EXPECT_EQ(html.find("<p id=\"verdict\">Your bot is worse than"), std::string::npos) << logs;
+        EXPECT_EQ(html.find("(recommended) (worse"), std::string::npos) << logs;
+    }
+}
+
+TEST(TuneCommand, WritesOnlyWhatChangesAFileWithoutProblems) {
+    TempFolder grams;
+    writeGramsOnly(grams);
+    TempFolder four;
+    writeFour(four);
+    struct Case {
+        const char* name;
+        std::string logs;
+        std::string before;
+        bool twice;  // run tune --write a second time on the file the first wrote
+        int code;
+        const char* said;  // in the output or the error
+        bool written;      // the file changed and a copy was kept
+    };
+    const std::vector<Case> cases = {
+        {"recommended", grams.path() + "/logs", kCleanSettings, false, 0, "Wrote ", true},
+        {"second run", grams.path() + "/logs", kCleanSettings, true, 0,
+         "nothing to change, nothing written", false},
+        {"nothing better", four.path() + "/logs", kCleanSettings, false, 1,
+         "no setting is clearly better", false},
+        {"file with a problem", grams.path() + "/logs", kCleanSettings + "Colour=blue\r\n", false,
+         1, "Colour: not a setting", false},
+    };
+    for (const Case& test : cases) {
+        TempFolder folder;
+        const std::string settings = folder.writeFile("tarvolenvoq.ini", test.before);
+        const std::vector<std::string> args = {"tune",   "--write", "--settings",
+                                               settings, "--logs",  test.logs};
+        if (test.twice) {
+            ASSERT_EQ(runParley(args).code, 0) << test.name;
+        }
+        const std::string first = fileText(settings);
+        const bool hadCopy = platform::pathExists(settings + ".bak");
+        const ParleyRun run = runParley(args);
+        EXPECT_EQ(run.code, test.code) << test.name << ": " << run.err;
+        EXPECT_NE((run.out + run.err).find(test.said), std::string::npos)
+            << test.name << ": " << run.out << run.err;
+        EXPECT_EQ(fileText(settings) != first, test.written) << test.name;
+        EXPECT_EQ(platform::pathExists(test.twice ? settings + ".bak2" : settings + ".bak"),
+                  test.written)
+            << test.name;
+        EXPECT_EQ(hadCopy, test.twice) << test.name;
+        if (!test.written) {
+            EXPECT_EQ(run.out.find("Wrote "), std::string::npos) << test.name;
+        }
+    }
+}
+
+// Without --write, tune points to it only when it recommends something.
+TEST(TuneCommand, SuggestsWriteOnlyWhenItRecommends) {
+    TempFolder grams;
+    writeGramsOnly(grams);
+    TempFolder four;
+    writeFour(four);
+    const struct {
+        std::string logs;
+        bool suggested;
+    } cases[] = {{grams.path() + "/logs", true}, {four.path() + "/logs", false}};
+    for (const auto& test : cases) {
+        TempFolder folder;
+        const std::string settings = folder.writeFile("tarvolenvoq.ini", kCleanSettings);
+        const ParleyRun run = runParley({"tune", "--settings", settings, "--logs", test.logs});
+        ASSERT_EQ(run.code, 0) << test.logs << ": " << run.err;
+        EXPECT_EQ(run.out.find("tune --write") != std::string::npos, test.suggested)
+            << test.logs << "\n"
+            << run.out;
+    }
+}
+
+TEST(TuneCommand, JsonGivesTheComparisonAndWhatWasWritten) {
+    TempFolder grams;
+    writeGramsOnly(grams);
+    TempFolder folder;
+    const std::string settings = folder.writeFile("tarvolenvoq.ini", kCleanSettings);
+    const struct {
+        bool write;
+        const char* outcome;
+    } cases[] = {{false, "not_asked"}, {true, "written"}, {true, "already_set"}};
+    for (const auto& test : cases) {
+        std::vector<std::string> args = {"tune",   "--json", "--settings",
+                                         settings, "--logs", grams.path() + "/logs"};
+        if (test.write) {
+            args.push_back("--write");
+        }
+        const ParleyRun run = runParley(args);
+        ASSERT_EQ(run.code, 0) << test.outcome << ": " << run.err;
+        const nlohmann::json document = nlohmann::json::parse(run.out);
+        EXPECT_EQ(document.at("write"), test.outcome);
+        EXPECT_EQ(document.at("selections").size(), comparedSettings().size()) << test.outcome;
+        EXPECT_EQ(document.at("recommended"),
+                  nlohmann::json({{"selection", 2}, {"min_shared_words", 0}, {"min_score", 15}}))
+            << test.outcome;
+        EXPECT_EQ(document.at("settings_file"), settings) << test.outcome;
+        EXPECT_EQ(document.at("copy").is_string(), std::string(test.outcome) == "written")
+            << test.outcome;
+        for (const char* key : {"files", "tested", "held_out_groups", "current", "problems"}) {
+            EXPECT_TRUE(document.contains(key)) << test.outcome << ": " << key;
+        }
+    }
+}
+
+// A page that cannot be written is said at once: before the logs are read
+// (none exist here), with a non-zero exit and no file left behind.
+TEST(ReportCommand, AFolderThatDoesNotExistFailsBeforeMeasuring) {
+    TempFolder folder;
+    const std::string page = folder.path() + "/no/such/folder/report.html";
+    const ParleyRun run = runParley({"report", page, "--logs", folder.path() + "/no-logs-here"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("cannot write \"" + page + "\""), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("log file"), std::string::npos) << run.err;
+    EXPECT_FALSE(platform::pathExists(page + ".part"));
+}
+
+// Rows of the comparison on the page: the recommended one and each one
+// clearly worse than the default for each answered message are marked.
+TEST(ReportPage, MarksTheRecommendedRowAndTheRowsClearlyWorse) {
+    EvalReport report;
+    report.files = 4;
+    report.tested = 4;
+    struct Case {
+        const char* name;
+        Interval answeredWord;
+        const char* mark;  // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"clearly better", {2, 1, 3}, "recommended"},
+        {"clearly worse", {-2, -3, -1}, "worse"},
+        {"not sure", {-0.5, -1, 0.5}, ""},
+    };
+    report.compared.resize(1);
+    for (const Case& test : cases) {
+        SettingsResult row;
+        row.settings = {ReplyOptions::kTfidf, static_cast<std::uint32_t>(report.compared.size()),
+                        0};
+        row.answeredWordF1Difference = test.answeredWord;
+        report.compared.push_back(row);
+    }
+    report.recommended = 1;
+    const std::string page = reportPage(report, ReplyOptions{}, ChartLibrary{});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string name = describeSettings(report.compared[i + 1].settings);
+        const std::size_t at = page.find(name);
+        ASSERT_NE(at, std::string::npos) << cases[i].name;
+        const std::size_t rowStart = page.rfind("<tr", at);
+        const std::string tag = page.substr(rowStart, page.find('>', rowStart) - rowStart + 1);
+        const std::string expected =
+            *cases[i].mark ? "<tr class=\"" + std::string(cases[i].mark) + "\">" : "<tr>";
+        EXPECT_EQ(tag, expected) << cases[i].name;
+    }
+}
+
+// The list of compared settings in README.md is the table the comparison runs.
+TEST(EvalCompare, ReadmeListsTheComparedSettings) {
+    const std::string readme = fileText(std::string(PARLEY_SOURCE_DIR) + "/README.md");
+    const std::string opening = "(`evaluation/compared_settings.cpp`:";
+    const std::size_t start = readme.find(opening);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = readme.find(')', start + opening.size());
+    std::string list = readme.substr(start + opening.size(), end - start - opening.size());
+    for (char& c : list) {
+        c = c == '\n' ? ' ' : c;
+    }
+    // "Selection 0 and 1, each with Min Shared Words 0, 1 and 2; Selection 1
+    // with Min Score 15, ...": each clause names rules, then one key's values.
+    std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> listed;
+    std::istringstream clauses(list);
+    std::string clause;
+    while (std::getline(clauses, clause, ';')) {
+        const std::size_t with = clause.find("with ");
+        ASSERT_NE(with, std::string::npos) << clause;
+        const bool minScore = clause.find("Min Score", with) != std::string::npos;
+        auto numbers = [](const std::string& text) {
+            std::vector<std::uint32_t> found;
+            std::string digits;
+            for (char c : text + " ") {
+                if (c >= '0' && c <= '9') {
+                    digits += c;
+                } else if (!digits.empty()) {
+                    found.push_back(static_cast<std::uint32_t>(std::stoul(digits)));
+                    digits.clear();
+                }
+            }
+            return found;
+        };
+        for (std::uint32_t selection : numbers(clause.substr(0, with))) {
+            for (std::uint32_t value : numbers(clause.substr(with))) {
+                listed.insert(minScore ? std::make_tuple(selection, 0u, value)
+                                       : std::make_tuple(selection, value, 0u));
+            }
+        }
+    }
+    std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> table;
+    for (const EvalSettings& row : comparedSettings()) {
+        table.insert({row.selection, row.minSharedWords, row.minScore});
+    }
+    EXPECT_EQ(listed, table) << list;
+}
+
+TEST(EvalProgressText, SaysHowFarAndTheTimeLeft) {
+    const struct {
+        std::size_t done, total;
+        double seconds;
+        const char* expected;
+    } cases[] = {
+        {0, 5000, 0, "held-out log files 0 of 5000 (0 %)"},
+        {1000, 5000, 10, "held-out log files 1000 of 5000 (20 %), about 40 s left"},
+        {50, 100, 90, "held-out log files 50 of 100 (50 %), about 1 min 30 s left"},
+        {100, 100, 90, "held-out log files 100 of 100 (100 %)"},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(progressText(test.done, test.total, "held-out log files", test.seconds),
+                  test.expected);
+    }
+    // Into a string (a file or a pipe) there is no progress line at all.
+    std::ostringstream err;
+    EXPECT_FALSE(isTerminalError(err));
 }
 
 }  // namespace

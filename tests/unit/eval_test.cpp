@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -356,6 +357,52 @@ TEST(Eval, MinScoreRowsAgreeWithAPlainComputationOnRealLogs) {
                 << what;
             EXPECT_NEAR(report.byMinScore[row].randomWordF1, plain[row].randomWord, 1e-9) << what;
         }
+    }
+}
+
+// Holding whole files out in groups, as a large database is measured, moves
+// every figure of the shared test data by less than half its interval: the
+// default rule's rows of the comparison, and the verdict's difference, held
+// out one file at a time and in 20 groups (as a large database is).
+TEST(Eval, HeldOutGroupsMoveTheFiguresByLessThanTheirIntervals) {
+    const std::string data = testDataDir();
+    Bot bot;
+    bot.settings().logFolders = data + "/corpus-english";
+    for (const char* user : {"ActionParsnip", "Dr_Willis", "Seveas", "bazhang", "ikonia"}) {
+        bot.settings().logFolders += ";" + data + "/irc-ubuntu/" + user;
+    }
+    bot.learned().loadLogs(bot.settings().logFolders);
+    EvalRequest request;
+    for (const EvalSettings& settings : comparedSettings()) {
+        if (settings.selection == ReplyOptions::kWordsAndLength) {
+            request.compared.push_back(settings);
+        }
+    }
+    EvalReport exact, grouped;
+    ASSERT_TRUE(evaluate(bot, exact, request));
+    ASSERT_EQ(exact.heldOutGroups, exact.files);
+    request.heldOutGroups = 20;
+    ASSERT_TRUE(evaluate(bot, grouped, request));
+    ASSERT_EQ(grouped.heldOutGroups, 20u);
+    ASSERT_EQ(grouped.tested, exact.tested);
+    auto expectClose = [](const Interval& got, const Interval& want, const std::string& what) {
+        EXPECT_LT(std::abs(got.value - want.value), (want.high - want.low) / 2 + 1e-9)
+            << what << ": " << got.value << " against " << want.value << " (" << want.low << " to "
+            << want.high << ")";
+    };
+    expectClose(grouped.minusRandom, exact.minusRandom, "bot minus random");
+    expectClose({grouped.difference, 0, 0}, {exact.difference, exact.low, exact.high},
+                "bot minus random, every message");
+    ASSERT_EQ(grouped.compared.size(), exact.compared.size());
+    for (std::size_t row = 1; row < exact.compared.size(); ++row) {
+        const SettingsResult& g = grouped.compared[row];
+        const SettingsResult& e = exact.compared[row];
+        const std::string what = "Min Shared Words=" + std::to_string(e.settings.minSharedWords);
+        expectClose(g.answered, e.answered, what + ", answered");
+        expectClose(g.wordF1, e.wordF1, what + ", word F1");
+        expectClose(g.answeredWordF1Difference, e.answeredWordF1Difference,
+                    what + ", word F1 each answered");
+        expectClose(g.minusRandom, e.minusRandom, what + ", minus random");
     }
 }
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ TEST(EvalVerdict, FollowsTheIntervalAlone) {
         {0.0, 1.0, Verdict::NoClearDifference},
         {-1.0, 0.0, Verdict::NoClearDifference},
         {0.0, 0.0, Verdict::NoClearDifference},
+        // An end within rounding of 0 is 0: not sure.
+        {2.1e-11, 6.2, Verdict::NoClearDifference},
+        {-6.2, -5.7e-13, Verdict::NoClearDifference},
+        {1e-4, 6.2, Verdict::Better},
     };
     for (const Case& test : cases) {
         // The value itself never decides: only where the interval lies.
@@ -62,8 +68,14 @@ std::pair<double, double> plainBootstrap(const std::vector<double>& sums,
 }
 
 TEST(EvalBootstrap, IsAPlainBootstrapOverFilesWithTheSameDraws) {
-    const std::vector<std::vector<double>> sumsCases = {
+    std::vector<std::vector<double>> sumsCases = {
         {1, -2, 3, 0.5, -0.5}, {0.2, 0.3}, {5, 5, 5, -1, 0, 2, 7, -3, 1}};
+    // Files enough that no two draws tie: each percentile's place shows.
+    std::vector<double> distinct;
+    for (int file = 0; file < 40; ++file) {
+        distinct.push_back(std::sqrt(2.0 + file * 7 % 40) - 3.5);
+    }
+    sumsCases.push_back(distinct);
     for (const std::vector<double>& sums : sumsCases) {
         std::vector<double> counts;
         for (std::size_t i = 0; i < sums.size(); ++i) {
@@ -215,9 +227,11 @@ TEST(EvalExamples, DrawTheSameHeldOutMessagesEveryRun) {
             EXPECT_EQ(first.examples[i].outcome, LearnedChoice::Outcome::Reply) << i;
         }
     }
-    request.examples = 100;  // more than the 24 held out: each once
+    // More than the 24 held out: each exchange once. The twins' six exchanges
+    // are held out twice each (message and answer alike), the other twelve once.
+    request.examples = 100;
     ASSERT_TRUE(evaluate(bot, first, request));
-    EXPECT_EQ(first.examples.size(), first.tested);
+    EXPECT_EQ(first.examples.size(), first.tested - 6);
 }
 
 // Four contacts, one exchange each. a and b hold the same exchange, message
@@ -253,28 +267,50 @@ TEST(EvalMinScore, RowsCountWithheldRepliesAsUnansweredAndCompareWithRandomOnThe
         std::uint32_t minScore;
         double answered, word, random;
     };
-    // Min Score 0 answers every message; any higher one only a and b.
-    const std::vector<Row> expected = {
-        {0, 100.0, 100.0 * (1 + 1 + 0.5 + 0.5) / 4,
-         100.0 * (1.0 / 3 + 1.0 / 3 + 1.0 / 6 + 1.0 / 6) / 4},
-        {15, 50.0, 100.0, 100.0 / 3},
-        {20, 50.0, 100.0, 100.0 / 3},
-        {25, 50.0, 100.0, 100.0 / 3},
-        {30, 50.0, 100.0, 100.0 / 3},
+    const Row sureOnly = {0, 50.0, 100.0, 100.0 / 3};
+    struct Case {
+        std::uint32_t minSharedWords;
+        std::vector<Row> expected;
     };
-    for (std::uint32_t selection : {ReplyOptions::kTfidf, ReplyOptions::kGrams}) {
-        ReplyOptions options;
-        options.selection = selection;
-        const EvalReport report = evaluateWith(folder.path() + "/logs", options);
-        ASSERT_EQ(report.byMinScore.size(), expected.size()) << "Selection=" << selection;
-        for (std::size_t row = 0; row < expected.size(); ++row) {
-            const MinScoreFigures& got = report.byMinScore[row];
-            const std::string what = "Selection=" + std::to_string(selection) +
-                                     ", Min Score=" + std::to_string(expected[row].minScore);
-            EXPECT_EQ(got.minScore, expected[row].minScore) << what;
-            EXPECT_NEAR(got.answered, expected[row].answered, 1e-9) << what;
-            EXPECT_NEAR(got.answeredWordF1, expected[row].word, 1e-9) << what;
-            EXPECT_NEAR(got.randomWordF1, expected[row].random, 1e-9) << what;
+    const std::vector<Case> cases = {
+        // Min Score 0 answers every message; any higher one only a and b.
+        {0,
+         {
+             {0, 100.0, 100.0 * (1 + 1 + 0.5 + 0.5) / 4,
+              100.0 * (1.0 / 3 + 1.0 / 3 + 1.0 / 6 + 1.0 / 6) / 4},
+             {15, 50.0, 100.0, 100.0 / 3},
+             {20, 50.0, 100.0, 100.0 / 3},
+             {25, 50.0, 100.0, 100.0 / 3},
+             {30, 50.0, 100.0, 100.0 / 3},
+         }},
+        // c's and d's answers share no word with their message: Min Shared
+        // Words=1 withholds them under every Min Score, 0 included.
+        {1,
+         {{0, sureOnly.answered, sureOnly.word, sureOnly.random},
+          {15, sureOnly.answered, sureOnly.word, sureOnly.random},
+          {20, sureOnly.answered, sureOnly.word, sureOnly.random},
+          {25, sureOnly.answered, sureOnly.word, sureOnly.random},
+          {30, sureOnly.answered, sureOnly.word, sureOnly.random}}},
+    };
+    for (const Case& test : cases) {
+        for (std::uint32_t selection : {ReplyOptions::kTfidf, ReplyOptions::kGrams}) {
+            ReplyOptions options;
+            options.selection = selection;
+            options.minSharedWords = test.minSharedWords;
+            const EvalReport report = evaluateWith(folder.path() + "/logs", options);
+            const std::vector<Row>& expected = test.expected;
+            ASSERT_EQ(report.byMinScore.size(), expected.size()) << "Selection=" << selection;
+            for (std::size_t row = 0; row < expected.size(); ++row) {
+                const MinScoreFigures& got = report.byMinScore[row];
+                const std::string what =
+                    "Selection=" + std::to_string(selection) +
+                    ", Min Shared Words=" + std::to_string(test.minSharedWords) +
+                    ", Min Score=" + std::to_string(expected[row].minScore);
+                EXPECT_EQ(got.minScore, expected[row].minScore) << what;
+                EXPECT_NEAR(got.answered, expected[row].answered, 1e-9) << what;
+                EXPECT_NEAR(got.answeredWordF1, expected[row].word, 1e-9) << what;
+                EXPECT_NEAR(got.randomWordF1, expected[row].random, 1e-9) << what;
+            }
         }
     }
     // Selection=0 ignores Min Score: no row.
@@ -295,8 +331,9 @@ TEST(EvalMinScore, TheBotsFiguresWithholdWhatChooseLearnedWithholds) {
         request.examples = 4;
         const EvalReport report = evaluateWith(folder.path() + "/logs", options, request);
         const std::string what = "Min Score=" + std::to_string(minScore);
-        ASSERT_EQ(report.examples.size(), 4u) << what;
-        std::size_t replies = 0;
+        // a's and b's exchanges are alike: shown once, it stands for both.
+        ASSERT_EQ(report.examples.size(), 3u) << what;
+        std::size_t replies = 1;
         for (const EvalExample& example : report.examples) {
             const bool sure = example.contact == "a" || example.contact == "b";
             const LearnedChoice::Outcome expected = sure || minScore == 0
@@ -338,6 +375,70 @@ TEST(EvalMinScore, ComparedRowsApplyTheirOwnMinScore) {
     }
     // Selection 1 and 2, each with Min Score 15, 20, 25 and 30.
     EXPECT_EQ(withMinScore, 8u);
+}
+
+// A support chat repeated for years: the same exchange in many files. Each
+// example shows a different exchange, however many are asked for.
+TEST(EvalExamples, NeverShowTheSameExchangeTwice) {
+    TempFolder folder;
+    for (int k = 0; k < 8; ++k) {
+        const std::string name = "s" + std::to_string(k);
+        folder.writeFile("logs/" + name + ".log",
+                         name + ": is the printer on\nme: try turning it off and on\n" + name +
+                             ": thanks " + std::to_string(k % 2) + "\nme: you are welcome\n" +
+                             name + ": bye\n");
+    }
+    Bot bot;
+    bot.settings().logFolders = folder.path() + "/logs";
+    bot.learned().loadLogs(bot.settings().logFolders);
+    for (std::size_t wanted : {std::size_t{2}, std::size_t{3}, std::size_t{50}}) {
+        EvalRequest request;
+        request.examples = wanted;
+        EvalReport report;
+        ASSERT_TRUE(evaluate(bot, report, request));
+        // Three distinct exchanges among the 16 held-out pairs.
+        EXPECT_EQ(report.examples.size(), std::min<std::size_t>(wanted, 3)) << wanted;
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const EvalExample& example : report.examples) {
+            EXPECT_TRUE(seen.insert({example.message, example.answer}).second)
+                << wanted << ": " << example.message << " / " << example.answer;
+        }
+    }
+}
+
+// The verdict and the recommendation judge alike: a row recommended is never
+// clearly worse than a random reply on the messages it answers, and the bot
+// measured under a row's settings gets that row's figures and verdict.
+TEST(EvalCompare, VerdictAndRowsShareOneMeasure) {
+    TempFolder folder;
+    writeTwins(folder);
+    EvalRequest request;
+    request.compared = comparedSettings();
+    for (const EvalSettings& settings : comparedSettings()) {
+        const std::string what = "Selection=" + std::to_string(settings.selection) +
+                                 ", Min Shared Words=" + std::to_string(settings.minSharedWords) +
+                                 ", Min Score=" + std::to_string(settings.minScore);
+        const EvalReport report =
+            evaluateWith(folder.path() + "/logs", withSettings(ReplyOptions{}, settings), request);
+        const auto row =
+            std::find_if(report.compared.begin(), report.compared.end(),
+                         [&](const SettingsResult& r) { return r.settings == settings; });
+        ASSERT_NE(row, report.compared.end()) << what;
+        EXPECT_DOUBLE_EQ(report.minusRandom.value, row->minusRandom.value) << what;
+        EXPECT_DOUBLE_EQ(report.minusRandom.low, row->minusRandom.low) << what;
+        EXPECT_DOUBLE_EQ(report.minusRandom.high, row->minusRandom.high) << what;
+        EXPECT_EQ(report.verdict, verdictOf(row->minusRandom)) << what;
+        EXPECT_NEAR(report.answeredWordF1, row->answeredWordF1, 1e-9) << what;
+    }
+    // A row clearly better than the default but clearly worse than a random
+    // reply on its answered messages is not recommended.
+    std::vector<SettingsResult> rows(2);
+    rows[1].answeredWordF1Difference = {1, 0.5, 2};
+    rows[1].answeredKeywordF1Difference = {1, 0.5, 2};
+    rows[1].minusRandom = {-1, -2, -0.5};
+    EXPECT_FALSE(recommendedRow(rows).has_value());
+    rows[1].minusRandom = {-1, -2, 0.5};
+    EXPECT_EQ(recommendedRow(rows), std::optional<std::size_t>(1));
 }
 
 }  // namespace
