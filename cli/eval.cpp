@@ -229,7 +229,8 @@ bool measureBot(const CompanionOptions& options, const std::string& command, Bot
     bool shown = false;
     auto lastShown = start;
     // Quiet for a quick run; then one line rewritten in place a few times a second.
-    request.progress = [&](std::size_t done, std::size_t total) {
+    EvalProgress progress;
+    progress.onStep = [&](std::size_t done, std::size_t total, const std::string&) {
         const auto now = std::chrono::steady_clock::now();
         if (now - start < kQuietTime || (now - lastShown < kProgressPeriod && done < total)) {
             return;
@@ -239,7 +240,7 @@ bool measureBot(const CompanionOptions& options, const std::string& command, Bot
         shown = true;
         lastShown = now;
     };
-    const bool evaluated = evaluate(bot, report, request);
+    const bool evaluated = evaluate(bot, report, request, progress);
     if (shown) {
         err << "\n";
     }

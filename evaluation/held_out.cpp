@@ -408,7 +408,8 @@ std::optional<std::size_t> recommendedRow(const std::vector<SettingsResult>& row
     return best;
 }
 
-bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request) {
+bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request,
+              const EvalProgress& progress) {
     report = EvalReport{};
     const std::vector<LearnedFile>& files = bot.learned().files();
     const std::vector<LearnedPair>& all = bot.learned().pairs();
@@ -451,6 +452,11 @@ bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request) {
     // against the others.
     std::optional<Training> shared;
     for (std::size_t f = 0; f < files.size(); ++f) {
+        if (progress.cancelled()) {
+            report = EvalReport{};
+            report.cancelled = true;
+            return false;
+        }
         std::optional<Training> own;
         Training* training = nullptr;
         if (holdOut == HoldOut::LastThirdOfEachFile) {
@@ -467,10 +473,26 @@ bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request) {
         if (training) {
             testPart(run, *training, postings, parts[f], report);
         }
-        if (request.progress) {
-            request.progress(f + 1, files.size());
-        }
+        progress.step(f + 1, files.size(), "held out log files");
     }
     summarise(run, parts, report);
     return true;
+}
+
+bool compareSettings(const Bot& bot, EvalReport& report, const EvalProgress& progress) {
+    EvalRequest request;
+    request.compared = comparedSettings();
+    return evaluate(bot, report, request, progress);
+}
+
+Bot copyForEvaluation(const Bot& bot) {
+    Bot copy;
+    copy.settings() = bot.settings();
+    const std::vector<LearnedPair>& all = bot.learned().pairs();
+    for (const LearnedFile& file : bot.learned().files()) {
+        const std::vector<LearnedPair> pairs(all.begin() + file.firstPair,
+                                             all.begin() + file.endPair);
+        copy.learned().addFile(file.contact, pairs);
+    }
+    return copy;
 }

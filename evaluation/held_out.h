@@ -41,6 +41,7 @@
 #include "engine/bot.h"
 #include "evaluation/bootstrap.h"
 #include "evaluation/compared_settings.h"
+#include "evaluation/eval_progress.h"
 #include "evaluation/verdict.h"
 
 enum class HoldOut {
@@ -98,11 +99,11 @@ struct EvalRequest {
     std::vector<EvalSettings> compared;
     // Held-out messages to show, drawn at random with a fixed seed.
     std::size_t examples = 0;
-    // Called after each held-out part with (done, total).
-    std::function<void(std::size_t, std::size_t)> progress;
 };
 
 struct EvalReport {
+    // Stopped through EvalProgress::cancel before the end: no figure is set.
+    bool cancelled = false;
     HoldOut holdOut = HoldOut::WholeFiles;
     std::size_t files = 0;
     std::size_t filesTested = 0;  // files whose held-out part holds a pair
@@ -124,10 +125,21 @@ struct EvalReport {
     std::vector<EvalExample> examples;
 };
 
-// Evaluates the loaded `bot` (its learned files and reply options). With fewer
-// than two learned log files nothing can be held out: false, with
-// report.files set.
-bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request = {});
+// Evaluates the loaded `bot` (its learned files and reply options), reading it
+// only. With fewer than two learned log files nothing can be held out: false,
+// with report.files set. Stopped through `progress.cancel`: false, with
+// report.cancelled set and no figure.
+bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request = {},
+              const EvalProgress& progress = {});
+
+// The comparison of the reply settings of comparedSettings() on `bot`
+// (evaluate with those rows), as `parley tune` makes it.
+bool compareSettings(const Bot& bot, EvalReport& report, const EvalProgress& progress = {});
+
+// A Bot holding what evaluate reads of `bot` (its learned files and pairs,
+// its settings) and nothing shared with it: made on the thread that owns
+// `bot`, it can then be evaluated on another while `bot` answers messages.
+Bot copyForEvaluation(const Bot& bot);
 
 // The row recommended among `rows` (the first being the default), as
 // EvalReport::recommended.
