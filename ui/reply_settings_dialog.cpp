@@ -268,7 +268,11 @@ void onComparisonProgress(HWND dialog, WPARAM done, LPARAM total) {
 }
 
 void onComparisonDone(HWND dialog) {
-    const ComparisonOutcome outcome = takeComparisonOutcome();
+    const std::optional<ComparisonOutcome> ended = comparisonOutcome();
+    if (!ended) {
+        return;  // an earlier run's news: the run started since goes on
+    }
+    const ComparisonOutcome& outcome = *ended;
     showComparing(dialog, false);
     SetDlgItemTextA(dialog, IDC_RS_RESULT, comparisonSentence(outcome).c_str());
     const bool recommended = outcome.kind == ComparisonOutcome::Kind::Recommended;

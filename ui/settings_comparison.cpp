@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/bot.h"
@@ -21,7 +22,6 @@ struct Run {
     std::atomic<HWND> window{nullptr};
     std::mutex lock;
     ComparisonOutcome outcome;
-    bool outcomeTaken = false;
 };
 
 // The comparison started last, null before the first.
@@ -55,21 +55,22 @@ ComparisonOutcome outcomeOf(bool evaluated, const EvalReport& report, bool stopp
     return outcome;
 }
 
-// The thread's work: a Bot of its own learns the logs, then the comparison.
+// The thread's work: a Bot of its own learns the logs, then the comparison
+// `parley tune` makes, which looks at `run.stop` at each step.
 void compare(Run& run, BotSettings settings) {
     Bot bot;
     bot.settings() = settings;
     bot.learned().loadLogs(settings.logFolders);
-    EvalRequest request;
-    request.compared = comparedSettings();
-    request.progress = [&run](std::size_t done, std::size_t total) {
+    EvalProgress progress;
+    progress.cancel = &run.stop;
+    progress.onStep = [&run](std::size_t done, std::size_t total, const std::string&) {
         tell(run, kComparisonProgress, done, static_cast<LPARAM>(total));
     };
     EvalReport report;
-    const bool evaluated = !run.stop && evaluate(bot, report, request);
+    const bool evaluated = !run.stop && compareSettings(bot, report, progress);
     {
         std::lock_guard<std::mutex> hold(run.lock);
-        run.outcome = outcomeOf(evaluated, report, run.stop);
+        run.outcome = outcomeOf(evaluated, report, run.stop || report.cancelled);
     }
     run.finished = true;
     tell(run, kComparisonDone, 0, 0);
@@ -130,11 +131,10 @@ bool comparisonRunning() {
     return current != nullptr && !current->finished;
 }
 
-ComparisonOutcome takeComparisonOutcome() {
-    if (current == nullptr || !current->finished || current->outcomeTaken) {
-        return {};
+std::optional<ComparisonOutcome> comparisonOutcome() {
+    if (current == nullptr || !current->finished) {
+        return std::nullopt;
     }
-    current->outcomeTaken = true;
     std::lock_guard<std::mutex> hold(current->lock);
     return current->outcome;
 }

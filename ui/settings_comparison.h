@@ -6,7 +6,7 @@
 //
 // One comparison runs at a time; this file alone holds it. The window given
 // at the start hears of its progress and its end by posted messages; the
-// outcome is then taken with takeComparisonOutcome. stopComparison asks the
+// outcome is then read with comparisonOutcome. stopComparison asks the
 // run to stop and waits for it (within about a second: the evaluation looks
 // at the request to stop after each step).
 #pragma once
@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/bot_settings.h"
@@ -50,9 +51,10 @@ void stopComparison();
 
 bool comparisonRunning();
 
-// The outcome of the comparison that ended (kComparisonDone), once; a
-// Stopped outcome when there is none.
-ComparisonOutcome takeComparisonOutcome();
+// The outcome of the comparison started last, once it has ended; none while
+// it runs or before the first. (A kComparisonDone of an earlier run can
+// arrive after a new run began: it then finds none.)
+std::optional<ComparisonOutcome> comparisonOutcome();
 
 // The outcome in plain words for the dialog: the recommendation or "none is
 // clearly better", with how many messages it answers.

@@ -50,6 +50,7 @@ class ReplySettingsTest : public PluginTest {
     HWND openPage(const std::vector<std::string>& settings) {
         writeSettings(settings);
         startPlugin();
+        unloaded_ = false;
         host().showPrefs(kPageName, 1, 0, 0);
         return FindWindowExA(host().prefsParent(), nullptr, "#32770", nullptr);
     }
@@ -64,15 +65,21 @@ class ReplySettingsTest : public PluginTest {
                 waitClosed(dialog, kWaitMs);
             });
     }
-    // "unload" and the value the settings file then holds for `key`.
+    // "unload" (once) and the value the settings file then holds for `key`.
     std::string savedValue(const char* key) {
-        host().unload();
+        if (!unloaded_) {
+            host().unload();
+            unloaded_ = true;
+        }
         std::string value(16384, '\0');
         const DWORD length = GetPrivateProfileStringA(kMain, key, kMissing, &value[0], value.size(),
                                                       settingsPath().c_str());
         value.resize(length);
         return value;
     }
+
+  private:
+    bool unloaded_ = false;
 };
 
 void pressOk(HWND dialog, DialogVisit&) {
@@ -274,10 +281,10 @@ TEST_F(ReplySettingsTest, AValueOutOfRangeIsRefusedWithTheChecksSentenceAndItsFi
         {"Journal Size", IDC_RS_JOURNAL_SIZE, "100", false},
         {"Journal Size", IDC_RS_JOURNAL_SIZE, "4294967296", false},
     };
+    HWND page = openPage(settingsLines(1, {}));
+    ASSERT_NE(page, nullptr);
     for (const BadCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.typed);
-        HWND page = openPage(settingsLines(1, {}));
-        ASSERT_NE(page, nullptr);
         const Edit edit = c.underRule1
                               ? both(clicking(IDC_RS_CHOICE_WEIGHTS), typing(c.field, c.typed))
                               : typing(c.field, c.typed);
@@ -291,8 +298,10 @@ TEST_F(ReplySettingsTest, AValueOutOfRangeIsRefusedWithTheChecksSentenceAndItsFi
         const std::string sentence = checkSentence(folder(), c.key, c.typed);
         EXPECT_EQ(seen.refusal->texts, std::vector<std::string>{sentence});
         EXPECT_EQ(seen.focusedAfterRefusal, c.field);
-        EXPECT_EQ(savedValue(c.key), kMissing) << "nothing taken";
-        endPlugin();
+    }
+    // Nothing of any refused dialog was taken.
+    for (const BadCase& c : cases) {
+        EXPECT_EQ(savedValue(c.key), kMissing) << c.key;
     }
 }
 
@@ -309,10 +318,10 @@ TEST_F(ReplySettingsTest, EmptyFieldsAndAnOverlongIgnoreListAreRefused) {
         {IDC_RS_IGNORE, std::string(10000, 'n'),
          "Ignore Contacts: longer than the 2047 characters the settings file keeps"},
     };
+    HWND page = openPage(settingsLines(1, {}));
+    ASSERT_NE(page, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
-        HWND page = openPage(settingsLines(1, {}));
-        ASSERT_NE(page, nullptr);
         const DialogVisit seen =
             visit(page, typing(c.field, c.typed), [](HWND dialog, DialogVisit& v) {
                 pressOkCatchingRefusal(dialog, v);
@@ -321,7 +330,6 @@ TEST_F(ReplySettingsTest, EmptyFieldsAndAnOverlongIgnoreListAreRefused) {
         ASSERT_TRUE(seen.refusal.has_value());
         EXPECT_EQ(seen.refusal->texts, std::vector<std::string>{c.sentence});
         EXPECT_EQ(seen.focusedAfterRefusal, c.field);
-        endPlugin();
     }
 }
 

@@ -116,12 +116,12 @@ TEST_F(SettingsComparisonTest, TheOutcomeIsTunesOnTheSameLogs) {
             const bool recommended = tuned.find("Recommended: ") != std::string::npos;
             ASSERT_EQ(isEnabled(dialog, IDC_RS_USE), recommended) << said << "\n" << tuned;
             if (recommended) {
-                EXPECT_NE(said.find("Clearly closer to your own words"), std::string::npos)
-                    << said;
+                EXPECT_NE(said.find("Clearly closer to your own words"), std::string::npos) << said;
                 click(dialog, IDC_RS_USE);
                 EXPECT_NE(tuned.find("Recommended: " + filledSettings(dialog) + "."),
                           std::string::npos)
-                    << filledSettings(dialog) << "\n" << tuned;
+                    << filledSettings(dialog) << "\n"
+                    << tuned;
             } else {
                 EXPECT_NE(said.find("None is clearly better"), std::string::npos) << said;
             }
@@ -140,7 +140,7 @@ TEST_F(SettingsComparisonTest, LogsThatCannotBeComparedAreSaidSo) {
     const Case cases[] = {
         {"no folder", "", "Found 0 log files"},
         {"a folder that vanished", sourcePath("tests/data/no-such-folder"), "Found 0 log files"},
-        {"one log file", folder() + "\\one", "Found 1 log file;"},
+        {"one log file", folder() + "\\one", "Found 1 log file in the log folders;"},
     };
     CreateDirectoryA((folder() + "\\one").c_str(), nullptr);
     writeFileText(folder() + "\\one\\owl.log",
@@ -187,20 +187,28 @@ TEST_F(SettingsComparisonTest, TheHostAnswersWhileItRunsAndStopEndsIt) {
     });
 }
 
-// Cancel, and unload, while the comparison runs: the dialog closes and
-// nothing of it is left running when the plug-in is freed.
-TEST_F(SettingsComparisonTest, CancelAndUnloadEndARunningComparison) {
-    for (const bool unload : {false, true}) {
-        SCOPED_TRACE(unload ? "unload" : "Cancel");
+// Cancel, "stop" and unload while the comparison runs: "stop" takes the
+// host's registrations back and leaves the comparison (which never touches
+// the answering Bot) running; Cancel and unload end it and close the dialog,
+// and nothing of it is left running when the plug-in is freed.
+TEST_F(SettingsComparisonTest, CancelStopAndUnloadWhileItRuns) {
+    enum class Interrupt { Cancel, StopThenCancel, Unload };
+    for (const Interrupt interrupt :
+         {Interrupt::Cancel, Interrupt::StopThenCancel, Interrupt::Unload}) {
+        SCOPED_TRACE(static_cast<int>(interrupt));
         HWND page = openPage(allIrcLogs());
         ASSERT_NE(page, nullptr);
         const ThreadInvoker invoker;
         inDialog(page, [&](HWND dialog) {
             click(dialog, IDC_RS_COMPARE);
             ASSERT_TRUE(isEnabled(dialog, IDC_RS_STOP));
-            if (unload) {
+            if (interrupt == Interrupt::Unload) {
                 invoker.run([&] { host().unload(); });
             } else {
+                if (interrupt == Interrupt::StopThenCancel) {
+                    invoker.run([&] { host().stop(); });
+                    EXPECT_TRUE(isEnabled(dialog, IDC_RS_STOP)) << "still comparing";
+                }
                 PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
             }
             EXPECT_TRUE(waitClosed(dialog, kWaitMs));

@@ -74,21 +74,13 @@ LRESULT CALLBACK invokerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The focus is kept per input queue: this thread shares the dialog thread's
-// queue for the look.
-int focusedControl(DWORD thread) {
-    const DWORD self = GetCurrentThreadId();
-    AttachThreadInput(self, thread, TRUE);
-    HWND focus = GetFocus();
-    AttachThreadInput(self, thread, FALSE);
-    return focus != nullptr ? GetDlgCtrlID(focus) : 0;
-}
-
 }  // namespace
 
 DialogVisit driveDialog(const char* caption, const std::function<void()>& open,
                         const DialogAction& act) {
     DialogVisit visit;
+    const ThreadInvoker invoker;
+    visit.dialogThread = &invoker;
     const DWORD thread = GetCurrentThreadId();
     std::thread driver([&] {
         HWND dialog = waitForDialog(thread, caption, nullptr, kOpenTimeoutMs);
@@ -125,7 +117,8 @@ void pressOkCatchingRefusal(HWND dialog, DialogVisit& visit) {
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
     waitClosed(box, kBoxTimeoutMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    visit.focusedAfterRefusal = focusedControl(thread);
+    // The focus is the dialog thread's own: asked there.
+    visit.dialogThread->run([&visit] { visit.focusedAfterRefusal = GetDlgCtrlID(GetFocus()); });
 }
 
 void pressKey(HWND dialog, WPARAM key) {

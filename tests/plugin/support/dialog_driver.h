@@ -15,11 +15,27 @@
 
 namespace plugintest {
 
+// Runs work on the thread that made it while that thread sits in a modal
+// dialog's loop, as the host's own events reach the plug-in then: the
+// driving thread hands the work over and waits for it.
+class ThreadInvoker {
+  public:
+    ThreadInvoker();  // on the thread that will run the work
+    ~ThreadInvoker();
+    ThreadInvoker(const ThreadInvoker&) = delete;
+    ThreadInvoker& operator=(const ThreadInvoker&) = delete;
+    void run(const std::function<void()>& work) const;
+
+  private:
+    HWND window_ = nullptr;
+};
+
 // What a driven dialog showed while it was open.
 struct DialogVisit {
-    bool found = false;                // the dialog opened
-    std::optional<CaughtBox> refusal;  // the first box it opened over itself
-    int focusedAfterRefusal = 0;       // the control id focused once that box closed
+    bool found = false;                           // the dialog opened
+    std::optional<CaughtBox> refusal;             // the first box it opened over itself
+    int focusedAfterRefusal = 0;                  // the control id focused once that box closed
+    const ThreadInvoker* dialogThread = nullptr;  // the dialog's thread, while it is driven
 };
 
 // Acts on the open dialog; runs on the driving thread. The dialog stays open
@@ -43,20 +59,5 @@ void pressKey(HWND dialog, WPARAM key);
 
 // Waits until `dialog` is gone; false after `timeoutMs`.
 bool waitClosed(HWND dialog, int timeoutMs);
-
-// Runs work on the thread that made it while that thread sits in a modal
-// dialog's loop, as the host's own events reach the plug-in then: the
-// driving thread hands the work over and waits for it.
-class ThreadInvoker {
-  public:
-    ThreadInvoker();  // on the thread that will run the work
-    ~ThreadInvoker();
-    ThreadInvoker(const ThreadInvoker&) = delete;
-    ThreadInvoker& operator=(const ThreadInvoker&) = delete;
-    void run(const std::function<void()>& work) const;
-
-  private:
-    HWND window_ = nullptr;
-};
 
 }  // namespace plugintest
