@@ -39,14 +39,15 @@ constexpr int kComparisonMs = 600000;
 constexpr char kDialogCaption[] = "Reply settings";
 constexpr char kJournalCaption[] = "What did the bot say?";
 constexpr char kComparing[] = "Comparing the reply settings on your logs...";
-// Messages the host delivers before the journal is shown: a contact's, then
-// the reply's wait.
+// Messages the host delivers before the journal is shown: a contact and what
+// they write.
 constexpr const char* kJournalMessages[][2] = {
     {"Blue Fox", "are you there?"},
     {"Wren", "do you do wedding cakes"},
     {"Marten", "tarvolen"},
 };
 constexpr int kReplyWaitMs = 30000;
+constexpr int kJournalledMs = 3000;
 
 struct Options {
     std::string dll = "parleymatic.dll";
@@ -76,14 +77,20 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.shot == "journal");
 }
 
-// The page's pixels as they are on the screen, in a new bitmap the caller
-// deletes; null on failure.
+// A window's pixels as they are on the screen (its client area only, for a
+// top-level window whose frame the window manager draws), in a new bitmap the
+// caller deletes; null on failure.
 HBITMAP copyWindowPixels(HWND window, SIZE& size) {
+    const bool client = GetAncestor(window, GA_ROOT) == window;
     RECT rect = {};
-    GetWindowRect(window, &rect);
+    if (client) {
+        GetClientRect(window, &rect);
+    } else {
+        GetWindowRect(window, &rect);
+    }
     size.cx = rect.right - rect.left;
     size.cy = rect.bottom - rect.top;
-    HDC windowDc = GetWindowDC(window);
+    HDC windowDc = client ? GetDC(window) : GetWindowDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
     HBITMAP bitmap = CreateCompatibleBitmap(windowDc, size.cx, size.cy);
     HGDIOBJ previous = SelectObject(memoryDc, bitmap);
@@ -180,10 +187,16 @@ int savePixels(HBITMAP pixels, const std::string& out) {
     return written ? 0 : fail("cannot write ", out);
 }
 
-// `window`'s pixels as they are on the screen; null for no window.
+// `window`'s pixels once it and its controls are drawn; null for no window.
 HBITMAP takePixels(HWND window) {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPaintMs));
     SIZE size = {};
-    return window != nullptr ? copyWindowPixels(window, size) : nullptr;
+    return copyWindowPixels(window, size);
 }
 
 struct Search {
@@ -263,6 +276,7 @@ int shootJournal(host::StandInHost& host, const std::string& out) {
         host.deliverIncoming("ICQ", 1, message[0], message[1]);
         host.waitForSent(before + 1, kReplyWaitMs);
     }
+    host::pumpFor(kJournalledMs);  // the last lines go out, and their entries are written
     const host::ListEntryState* logBot = host.entryWithData("lb");
     if (logBot == nullptr) {
         return fail("the plug-in added no Log Bot entry", "");

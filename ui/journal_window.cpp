@@ -24,11 +24,11 @@ struct Column {
 };
 
 constexpr Column kColumns[] = {
-    {"Time", 120},
-    {"Contact", 90},
-    {"Their message", 150},
-    {"What was sent", 170},
-    {"Where it came from", 160},
+    {"Time", 125},
+    {"Contact", 80},
+    {"Their message", 140},
+    {"What was sent", 160},
+    {"Where it came from", 150},
 };
 
 constexpr char kJournalOff[] =
@@ -57,7 +57,7 @@ std::string sourceText(const JournalEntry& entry) {
     if (entry.source == "learned") {
         std::string text = "learned";
         if (!entry.file.empty()) {
-            text += " from " + escapeJournalText(entry.file);
+            text += " from " + entry.file;  // a path, named as the journal holds it
         }
         if (entry.fileLine && *entry.fileLine > 0) {
             text += " line " + std::to_string(*entry.fileLine);

@@ -140,17 +140,16 @@ std::int64_t checkedChoice(HWND dialog, const Field& field, std::int64_t kept) {
     return kept;
 }
 
-// "Answer only when sure" is shown, and taken, only under the rules it
+// "Answer only when sure" is enabled, and taken, only under the rules it
 // applies to.
 bool scoreApplies(HWND dialog) {
     return checkedChoice(dialog, kFields[0], kRuleWithoutScore) != kRuleWithoutScore;
 }
 
 void showScoreField(HWND dialog) {
-    const int shown = scoreApplies(dialog) ? SW_SHOW : SW_HIDE;
+    const BOOL applies = scoreApplies(dialog) ? TRUE : FALSE;
     for (int id : {IDC_RS_MIN_SCORE_LABEL, IDC_RS_MIN_SCORE}) {
-        ShowWindow(GetDlgItem(dialog, id), shown);
-        EnableWindow(GetDlgItem(dialog, id), shown == SW_SHOW);
+        EnableWindow(GetDlgItem(dialog, id), applies);
     }
 }
 
@@ -172,7 +171,7 @@ std::string readField(HWND dialog, const Field& field, Value& value) {
             break;
         case FieldKind::Number: {
             if (field.control == IDC_RS_MIN_SCORE && !scoreApplies(dialog)) {
-                break;  // hidden: the Bot's value stays
+                break;  // disabled: the Bot's value stays
             }
             const std::string typed =
                 trimmedBlanks(controlText(dialog, field.control, kLongestSettingsValue + 1));

@@ -102,8 +102,8 @@ TEST_F(ReplySettingsTest, OkTakesEachSettingAndUnloadSavesIt) {
         {"rule 0 again", clicking(IDC_RS_CHOICE_FIRST), "Selection", kMissing},
         {"min score under rule 1",
          both(clicking(IDC_RS_CHOICE_WEIGHTS), typing(IDC_RS_MIN_SCORE, "20")), "Min Score", "20"},
-        {"min score hidden under rule 0 is not taken", typing(IDC_RS_MIN_SCORE, "abc"), "Min Score",
-         kMissing},
+        {"min score, disabled under rule 0, is not taken", typing(IDC_RS_MIN_SCORE, "abc"),
+         "Min Score", kMissing},
         {"min shared words", typing(IDC_RS_MIN_SHARED, "3"), "Min Shared Words", "3"},
         {"blanks around a number", typing(IDC_RS_MIN_SHARED, " 4 "), "Min Shared Words", "4"},
         {"own log only", clicking(IDC_RS_OWN_LOG), "Learn Across Contacts", "0"},
@@ -149,7 +149,7 @@ TEST_F(ReplySettingsTest, ShowsTheBotsValuesUnderTheTablesLabels) {
             EXPECT_TRUE(isChecked(dialog, IDC_RS_CHOICE_GRAMS));
             EXPECT_FALSE(isChecked(dialog, IDC_RS_CHOICE_FIRST));
             EXPECT_EQ(itemText(dialog, IDC_RS_MIN_SCORE), "35");
-            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_RS_MIN_SCORE)));
+            EXPECT_TRUE(isEnabled(dialog, IDC_RS_MIN_SCORE));
             EXPECT_TRUE(isChecked(dialog, IDC_RS_OWN_LOG));
             EXPECT_EQ(itemText(dialog, IDC_RS_OWN_LOG),
                       "Answer each contact only from their own &log");
@@ -159,7 +159,7 @@ TEST_F(ReplySettingsTest, ShowsTheBotsValuesUnderTheTablesLabels) {
             EXPECT_FALSE(isChecked(dialog, IDC_RS_JOURNAL));
             // Under rule 0 the score field has nothing to say.
             click(dialog, IDC_RS_CHOICE_FIRST);
-            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_RS_MIN_SCORE)));
+            EXPECT_FALSE(isEnabled(dialog, IDC_RS_MIN_SCORE));
             // Defaults are the table's.
             click(dialog, IDC_RS_DEFAULTS);
             EXPECT_EQ(itemText(dialog, IDC_RS_JOURNAL_SIZE), "1048576");
