@@ -10,14 +10,20 @@
 
 namespace {
 
-// Marker of the data of the "Click me for fun" item.
+// Markers of the data of the "Click me for fun" and "What did the bot say?"
+// items.
 constexpr std::int32_t linkMarker = 4000;
+constexpr std::int32_t journalMarker = 4001;
 
 constexpr std::int32_t kItemFlag = -1;
 constexpr char kItemCheck[] = "check";
 constexpr char kItemCaption[] = "Click me for fun";
+constexpr char kJournalItemCaption[] = "What did the bot say?";
 constexpr char kAlertName[] = "tarvolen";
 constexpr char kAlertText[] = "Tarvolen VOQ!";
+
+// What the journal item runs, null for nothing.
+JournalOpener journalOpener = nullptr;
 
 void releaseLinkData(MenuLinkData* data) {
     if (data != nullptr) {
@@ -28,27 +34,27 @@ void releaseLinkData(MenuLinkData* data) {
 
 // The item's data copies the menu's: the same first word, the item's marker and
 // its own copy of the link.
-MenuLinkData* newItemData(const MenuLinkData& menuData) {
+MenuLinkData* newItemData(const MenuLinkData& menuData, std::int32_t marker) {
     MenuLinkData* data = static_cast<MenuLinkData*>(allocateBlock(sizeof(MenuLinkData)));
     if (data == nullptr) {
         return nullptr;
     }
     data->word = menuData.word;
-    data->marker = linkMarker;
+    data->marker = marker;
     data->link = copyText(menuData.link);
     return data;
 }
 
-MenuEntryRecord* newItem(const MenuLinkData& menuData) {
+MenuEntryRecord* newItem(const MenuLinkData& menuData, const char* caption, std::int32_t marker) {
     MenuEntryRecord* item = static_cast<MenuEntryRecord*>(allocateBlock(sizeof(MenuEntryRecord)));
     if (item == nullptr) {
         return nullptr;
     }
     item->itemFlag = kItemFlag;
     item->check = copyText(kItemCheck);
-    item->caption = copyText(kItemCaption);
+    item->caption = copyText(caption);
     item->callback = onMenuEvent;
-    item->data = newItemData(menuData);
+    item->data = newItemData(menuData, marker);
     return item;
 }
 
@@ -56,7 +62,10 @@ int openMenu(const MenuEntryRecord* menu) {
     if (menu == nullptr || menu->data == nullptr || menu->data->word != 0) {
         return 0;
     }
-    MenuEntryRecord* first = newItem(*menu->data);
+    MenuEntryRecord* first = newItem(*menu->data, kItemCaption, linkMarker);
+    if (first != nullptr) {
+        first->next = newItem(*menu->data, kJournalItemCaption, journalMarker);
+    }
     return static_cast<int>(reinterpret_cast<std::intptr_t>(first));
 }
 
@@ -84,8 +93,13 @@ int raiseAlert(const char* name, const char* text, void* data) {
 }
 
 void selectItem(const MenuEntryRecord* item) {
-    if (item != nullptr && item->data != nullptr && item->data->marker == linkMarker) {
+    if (item == nullptr || item->data == nullptr) {
+        return;
+    }
+    if (item->data->marker == linkMarker) {
         raiseAlert(kAlertName, kAlertText, copyText(maker::kPluginPage));
+    } else if (item->data->marker == journalMarker && journalOpener != nullptr) {
+        journalOpener();
     }
 }
 
@@ -104,6 +118,10 @@ void releaseItems(MenuEntryRecord* item) {
 }
 
 }  // namespace
+
+void setJournalOpener(JournalOpener open) {
+    journalOpener = open;
+}
 
 int __cdecl onMenuEvent(int, char*, char* event, void* data, void* userData) {
     if (sameText(event, "menu-open")) {

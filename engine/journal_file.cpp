@@ -11,27 +11,6 @@ std::string folderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The lines of one file's text into `reading`; a last line without its LF is
-// torn.
-void readLines(std::string_view text, JournalReading& reading) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            ++reading.damagedLines;
-            reading.lastLineTorn = true;
-            return;
-        }
-        const std::string_view line = text.substr(start, end - start);
-        if (std::optional<JournalEntry> entry = parseJournalEntry(line)) {
-            reading.entries.push_back(std::move(*entry));
-        } else if (!line.empty() && line != "\r") {
-            ++reading.damagedLines;
-        }
-        start = end + 1;
-    }
-}
-
 void readOneFile(const std::string& path, JournalReading& reading) {
     std::string text;
     if (!platform::readFile(path, text)) {
@@ -39,7 +18,7 @@ void readOneFile(const std::string& path, JournalReading& reading) {
     }
     reading.filesRead.push_back(path);
     reading.lastLineTorn = false;  // only the newest file's end counts
-    readLines(text, reading);
+    readJournalLines(text, reading);
 }
 
 }  // namespace
@@ -59,6 +38,25 @@ bool appendJournalLine(const std::string& path, std::uint64_t bound, const std::
         return false;
     }
     return platform::appendLine(path, line);
+}
+
+void readJournalLines(std::string_view text, JournalReading& reading) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            ++reading.damagedLines;
+            reading.lastLineTorn = true;
+            return;
+        }
+        const std::string_view line = text.substr(start, end - start);
+        if (std::optional<JournalEntry> entry = parseJournalEntry(line)) {
+            reading.entries.push_back(std::move(*entry));
+        } else if (!line.empty() && line != "\r") {
+            ++reading.damagedLines;
+        }
+        start = end + 1;
+    }
 }
 
 JournalReading readJournal(const std::string& path) {

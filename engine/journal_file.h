@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/journal_entry.h"
@@ -41,6 +42,10 @@ struct JournalReading {
     std::size_t damagedLines = 0;        // lines skipped: cut short, edited, not entries
     bool lastLineTorn = false;           // the newest file ends in a line without its line end
 };
+
+// The entries of one file's text, appended to `reading`: damaged lines are
+// counted, and a last line without its LF is torn.
+void readJournalLines(std::string_view text, JournalReading& reading);
 
 // Reads the journal at `path` and its older generation. Missing files read
 // as empty.

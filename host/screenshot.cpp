@@ -1,20 +1,30 @@
-// parley-screenshot.exe: shows the plug-in's preference page in the stand-in
-// host's preferences window and saves the page, as drawn, to a PNG file.
+// parley-screenshot.exe: shows one of the plug-in's windows in the stand-in
+// host and saves it, as drawn, to a PNG file.
 //
-//   parley-screenshot.exe --out FILE.png [--dll PATH] [--dir FOLDER]
+//   parley-screenshot.exe --out FILE.png [--dll PATH] [--dir FOLDER] [--shot WHAT]
+//
+// WHAT is "page" (the default: the preference page in the host's preferences
+// window), "dialog" (the reply settings dialog its button opens),
+// "comparison" (that dialog once "Which setting suits my logs?" has given its
+// outcome) or "journal" (the journal window of the "Log Bot" entry's menu,
+// after the host delivered a few messages: give FOLDER a settings file with
+// the journal on).
 //
 // Loads the DLL (default parleymatic.dll) with FOLDER (default the current
 // folder) as the plug-in's directory, sends "load" and "start", shows the page,
-// lets it paint, copies its pixels and writes them with the system's PNG
-// encoder. Then "stop" and "unload", which write the settings file of FOLDER
-// afresh: point it at a copy. Exit status 0 on success, 1 with a message on
-// standard error otherwise.
+// opens what is asked for, lets it paint, copies its pixels and writes them
+// with the system's PNG encoder. Then "stop" and "unload", which write the
+// settings file of FOLDER afresh: point it at a copy. Exit status 0 on
+// success, 1 with a message on standard error otherwise.
 #include <windows.h>
 #include <wincodec.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
+#include "boundary/resource.h"
 #include "host/message_pump.h"
 #include "host/stand_in_host.h"
 
@@ -24,11 +34,26 @@ constexpr char kPageName[] = "Tarvolen Parleymatic";
 constexpr int kPageX = 8;
 constexpr int kPageY = 8;
 constexpr int kPaintMs = 500;
+constexpr int kOpenMs = 20000;
+constexpr int kComparisonMs = 600000;
+constexpr char kDialogCaption[] = "Reply settings";
+constexpr char kJournalCaption[] = "What did the bot say?";
+constexpr char kComparing[] = "Comparing the reply settings on your logs...";
+// Messages the host delivers before the journal is shown: a contact and what
+// they write.
+constexpr const char* kJournalMessages[][2] = {
+    {"Blue Fox", "are you there?"},
+    {"Wren", "do you do wedding cakes"},
+    {"Marten", "tarvolen"},
+};
+constexpr int kReplyWaitMs = 30000;
+constexpr int kJournalledMs = 3000;
 
 struct Options {
     std::string dll = "parleymatic.dll";
     std::string dir = ".";
     std::string out;
+    std::string shot = "page";
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -41,21 +66,31 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.dir = value;
         } else if (flag == "--out") {
             options.out = value;
+        } else if (flag == "--shot") {
+            options.shot = value;
         } else {
             return false;
         }
     }
-    return argc % 2 == 1 && !options.out.empty();
+    return argc % 2 == 1 && !options.out.empty() &&
+           (options.shot == "page" || options.shot == "dialog" || options.shot == "comparison" ||
+            options.shot == "journal");
 }
 
-// The page's pixels as they are on the screen, in a new bitmap the caller
-// deletes; null on failure.
+// A window's pixels as they are on the screen (its client area only, for a
+// top-level window whose frame the window manager draws), in a new bitmap the
+// caller deletes; null on failure.
 HBITMAP copyWindowPixels(HWND window, SIZE& size) {
+    const bool client = GetAncestor(window, GA_ROOT) == window;
     RECT rect = {};
-    GetWindowRect(window, &rect);
+    if (client) {
+        GetClientRect(window, &rect);
+    } else {
+        GetWindowRect(window, &rect);
+    }
     size.cx = rect.right - rect.left;
     size.cy = rect.bottom - rect.top;
-    HDC windowDc = GetWindowDC(window);
+    HDC windowDc = client ? GetDC(window) : GetWindowDC(window);
     HDC memoryDc = CreateCompatibleDC(windowDc);
     HBITMAP bitmap = CreateCompatibleBitmap(windowDc, size.cx, size.cy);
     HGDIOBJ previous = SelectObject(memoryDc, bitmap);
@@ -142,13 +177,131 @@ int fail(const char* what, const std::string& detail) {
     return 1;
 }
 
+// Writes `pixels` (deleting them) into a PNG at `out`; 0, or 1 with a message.
+int savePixels(HBITMAP pixels, const std::string& out) {
+    if (pixels == nullptr) {
+        return fail("the plug-in showed no window to take", "");
+    }
+    const bool written = writePng(pixels, out);
+    DeleteObject(pixels);
+    return written ? 0 : fail("cannot write ", out);
+}
+
+// `window`'s pixels once it and its controls are drawn; null for no window.
+HBITMAP takePixels(HWND window) {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPaintMs));
+    SIZE size = {};
+    return copyWindowPixels(window, size);
+}
+
+struct Search {
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK findCaptioned(HWND window, LPARAM param) {
+    Search& search = *reinterpret_cast<Search*>(param);
+    char text[128] = {};
+    GetWindowTextA(window, text, sizeof text);
+    if (IsWindowVisible(window) && std::string(text) == search.caption) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible window of `thread` captioned `caption`; null after `timeoutMs`.
+HWND waitForWindow(DWORD thread, const char* caption, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        Search search = {caption, nullptr};
+        EnumThreadWindows(thread, findCaptioned, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) {
+            return search.found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
+std::string controlText(HWND dialog, int id) {
+    char text[512] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// Waits for the comparison the dialog runs to give its outcome.
+void waitForOutcome(HWND dialog) {
+    for (int waited = 0; waited < kComparisonMs; waited += 100) {
+        if (IsWindowEnabled(GetDlgItem(dialog, IDC_RS_COMPARE)) &&
+            controlText(dialog, IDC_RS_RESULT) != kComparing) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// Opens the reply settings dialog from the page (a modal dialog: this thread
+// runs its loop) while a second thread takes its pixels and closes it; the
+// picture is written on this thread, where the imaging component lives.
+int shootDialog(HWND page, bool compare, const std::string& out) {
+    const DWORD thread = GetCurrentThreadId();
+    HBITMAP pixels = nullptr;
+    std::thread shooter([&] {
+        HWND dialog = waitForWindow(thread, kDialogCaption, kOpenMs);
+        if (dialog == nullptr) {
+            return;
+        }
+        if (compare) {
+            SendMessageA(GetDlgItem(dialog, IDC_RS_COMPARE), BM_CLICK, 0, 0);
+            waitForOutcome(dialog);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPaintMs));
+        pixels = takePixels(dialog);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    });
+    SendMessageA(GetDlgItem(page, IDC_REPLY_SETTINGS), BM_CLICK, 0, 0);
+    shooter.join();
+    return savePixels(pixels, out);
+}
+
+// A few messages answered, then the journal window from the menu.
+int shootJournal(host::StandInHost& host, const std::string& out) {
+    for (const auto& message : kJournalMessages) {
+        const std::size_t before = host.sent().size();
+        host.deliverIncoming("ICQ", 1, message[0], message[1]);
+        host.waitForSent(before + 1, kReplyWaitMs);
+    }
+    host::pumpFor(kJournalledMs);  // the last lines go out, and their entries are written
+    const host::ListEntryState* logBot = host.entryWithData("lb");
+    if (logBot == nullptr) {
+        return fail("the plug-in added no Log Bot entry", "");
+    }
+    const int id = logBot->id;
+    const host::MenuOpenResult menu = host.openMenu(id);
+    if (menu.items.size() > 1) {
+        host.selectMenuItem(menu.items[1]);
+    }
+    host.finishMenu(id, menu.list);
+    for (const host::MenuItemView& item : menu.items) {
+        host.destroyItemMenu(item);
+    }
+    host::pumpFor(kPaintMs);
+    return savePixels(takePixels(FindWindowA("#32770", kJournalCaption)), out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: parley-screenshot.exe --out FILE.png [--dll PATH] [--dir FOLDER]\n");
+                     "usage: parley-screenshot.exe --out FILE.png [--dll PATH] [--dir FOLDER] "
+                     "[--shot page|dialog|comparison|journal]\n");
         return 2;
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -162,18 +315,15 @@ int main(int argc, char** argv) {
         host.start();
         host.showPrefs(kPageName, 1, kPageX, kPageY);
         HWND page = FindWindowExA(host.prefsParent(), nullptr, "#32770", nullptr);
+        host::pumpFor(kPaintMs);
         if (page == nullptr) {
             status = fail("the plug-in showed no page", "");
+        } else if (options.shot == "page") {
+            status = savePixels(takePixels(page), options.out);
+        } else if (options.shot == "journal") {
+            status = shootJournal(host, options.out);
         } else {
-            host::pumpFor(kPaintMs);
-            SIZE size = {};
-            HBITMAP pixels = copyWindowPixels(page, size);
-            if (pixels == nullptr || !writePng(pixels, options.out)) {
-                status = fail("cannot write ", options.out);
-            }
-            if (pixels != nullptr) {
-                DeleteObject(pixels);
-            }
+            status = shootDialog(page, options.shot == "comparison", options.out);
         }
         host.stop();
         host.unload();

@@ -8,10 +8,13 @@
 #include "boundary/host_request.h"
 #include "conversation/contact_list.h"
 #include "conversation/contact_table.h"
+#include "conversation/menu_alert.h"
 #include "conversation/message_broadcast.h"
 #include "conversation/reply_queue.h"
 #include "plugin/alias.h"
 #include "plugin/prefs_hosting.h"
+#include "ui/journal_window.h"
+#include "ui/reply_settings_dialog.h"
 
 namespace {
 
@@ -105,6 +108,7 @@ void startPlugin() {
     // The toggle entries show the Bot's switches; without a Bot there is
     // nothing for them to show or switch.
     if (activeBot() != nullptr) {
+        setJournalOpener(openJournalWindow);
         addContactListSection();
     }
     requestContacts();
@@ -131,6 +135,8 @@ void unloadPlugin() {
     stopSending();
     dropQueuedReplies();
     releaseBitmaps();
+    closeJournalWindow();
+    closeReplySettingsDialog();
     closePrefsPage();
     disconnectHost();
 }

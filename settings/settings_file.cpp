@@ -159,38 +159,8 @@ std::string writtenValue(SettingKind kind, const std::string& text, std::int64_t
     return text;
 }
 
-// A value as a person can read it in a warning: short, printable bytes only.
-std::string shown(const std::string& value) {
-    constexpr std::size_t kShownValueLength = 40;
-    std::string text;
-    for (std::size_t i = 0; i < value.size() && i < kShownValueLength; ++i) {
-        const unsigned char c = static_cast<unsigned char>(value[i]);
-        text += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
-    }
-    return value.size() > kShownValueLength ? text + "..." : text;
-}
-
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
-}
-
-// Digits only, at most `largest`; false otherwise.
-bool parseWhole(const std::string& text, std::uint32_t largest, std::int64_t& value) {
-    if (text.empty()) {
-        return false;
-    }
-    std::int64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        number = number * 10 + (c - '0');
-        if (number > largest) {
-            return false;
-        }
-    }
-    value = number;
-    return true;
 }
 
 // What a read of the settings found: the findings, and whether any is kept.
@@ -234,14 +204,13 @@ void applyWhole(Bot& bot, const SettingKey& key, const std::string& value, const
     std::int64_t fallback = 0;
     parseWhole(key.fallback, key.largest, fallback);
     std::int64_t number = fallback;
-    if (!value.empty() && (!parseWhole(value, key.largest, number) || number < key.smallest)) {
+    if (!value.empty() && !readWholeSetting(key, value, number)) {
         number = fallback;
-        const std::string range = " is not a whole number from " + std::to_string(key.smallest) +
-                                  " to " + std::to_string(key.largest) + "; using " +
-                                  std::to_string(fallback);
+        const std::string instead = "; using " + std::to_string(fallback);
         bot.settings().replyOptions.warnings.push_back(
-            quoted(std::string(key.name) + "=" + shown(value)) + range);
-        notes.add(key.name, quoted(shown(value)) + range);
+            quoted(std::string(key.name) + "=" + shownValue(value)) + wholeRangeText(key) +
+            instead);
+        notes.add(key.name, wholeRefusal(key, value) + instead);
     }
     key.access.setNumber(bot, number);
 }

@@ -65,47 +65,54 @@ const std::vector<SettingKey> kKeys = {
     {kMain, setting_names::kSelection, SettingKind::Whole, "0", ReplyOptions::kGrams,
      SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.settings().replyOptions.selection; },
-                  [](Bot& b, std::int64_t v) { b.settings().replyOptions.selection = whole(v); })},
+                  [](Bot& b, std::int64_t v) { b.settings().replyOptions.selection = whole(v); }),
+     0, "How a learned reply is chosen"},
     {kMain, setting_names::kMinSharedWords, SettingKind::Whole, "0", kMostSharedWords,
      SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.minSharedWords; },
-         [](Bot& b, std::int64_t v) { b.settings().replyOptions.minSharedWords = whole(v); })},
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.minSharedWords = whole(v); }),
+     0, "Min s&hared words"},
     {kMain, setting_names::kMinScore, SettingKind::Whole, "0", ReplyOptions::kMostMinScore,
      SettingWrite::WhenChanged,
      numberAccess([](const Bot& b) -> std::int64_t { return b.settings().replyOptions.minScore; },
-                  [](Bot& b, std::int64_t v) { b.settings().replyOptions.minScore = whole(v); })},
+                  [](Bot& b, std::int64_t v) { b.settings().replyOptions.minScore = whole(v); }),
+     0, "Answer only when &sure, at a score of at least"},
     {kMain, setting_names::kLearnAcrossContacts, SettingKind::Whole, "1", 1,
      SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.learnAcrossContacts; },
-         [](Bot& b, std::int64_t v) { b.settings().replyOptions.learnAcrossContacts = v == 1; })},
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.learnAcrossContacts = v == 1; }),
+     0, "Answer each contact only from their own &log"},
     {kMain, setting_names::kIgnoreContacts, SettingKind::List, "", 0, SettingWrite::WhenChanged,
-     textAccess(
-         [](const Bot& b) { return b.settings().replyOptions.ignoreContacts; },
-         [](Bot& b, const std::string& v) { b.settings().replyOptions.ignoreContacts = v; })},
+     textAccess([](const Bot& b) { return b.settings().replyOptions.ignoreContacts; },
+                [](Bot& b, const std::string& v) { b.settings().replyOptions.ignoreContacts = v; }),
+     0, "&Ignore these contacts (separated by ;)"},
     {kMain, setting_names::kMaxRepliesPerContact, SettingKind::Whole, "0", kMostReplies,
      SettingWrite::WhenChanged,
-     numberAccess([](const Bot& b)
-                      -> std::int64_t { return b.settings().replyOptions.maxRepliesPerContact; },
-                  [](Bot& b, std::int64_t v) {
-                      b.settings().replyOptions.maxRepliesPerContact = whole(v);
-                  })},
+     numberAccess(
+         [](const Bot& b) -> std::int64_t {
+             return b.settings().replyOptions.maxRepliesPerContact;
+         },
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.maxRepliesPerContact = whole(v); }),
+     0, "&At most this many replies per contact (0: no limit)"},
     {kMain, setting_names::kReplyWindow, SettingKind::Whole, "10", kLongestWindow,
      SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.replyWindowMinutes; },
-         [](Bot& b, std::int64_t v) { b.settings().replyOptions.replyWindowMinutes = whole(v); })},
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.replyWindowMinutes = whole(v); }),
+     0, "in this many mi&nutes"},
     {kMain, setting_names::kReplyJournal, SettingKind::Whole, "0", 1, SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.journal ? 1 : 0; },
-         [](Bot& b, std::int64_t v) { b.settings().replyOptions.journal = v == 1; })},
+         [](Bot& b, std::int64_t v) { b.settings().replyOptions.journal = v == 1; }),
+     0, "&Keep a journal of what the bot sends"},
     {kMain, setting_names::kJournalSize, SettingKind::Whole, "1048576",
      ReplyOptions::kLargestJournalSize, SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.journalSize; },
          [](Bot& b, std::int64_t v) { b.settings().replyOptions.journalSize = whole(v); }),
-     ReplyOptions::kSmallestJournalSize},
+     ReplyOptions::kSmallestJournalSize, "Journal si&ze in bytes"},
 };
 
 const std::vector<RuleKeyPattern> kRuleKeys = {
@@ -131,6 +138,52 @@ bool parseIndex(const std::string& digits, std::size_t& index) {
 }
 
 }  // namespace
+
+bool parseWhole(const std::string& text, std::uint32_t largest, std::int64_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    std::int64_t number = 0;
+    for (char c : text) {
+        if (!isDigit(c)) {
+            return false;
+        }
+        number = number * 10 + (c - '0');
+        if (number > largest) {
+            return false;
+        }
+    }
+    value = number;
+    return true;
+}
+
+bool readWholeSetting(const SettingKey& key, const std::string& text, std::int64_t& value) {
+    std::int64_t number = 0;
+    if (!parseWhole(text, key.largest, number) || number < key.smallest) {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+std::string shownValue(const std::string& value) {
+    constexpr std::size_t kShownValueLength = 40;
+    std::string text;
+    for (std::size_t i = 0; i < value.size() && i < kShownValueLength; ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        text += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+    }
+    return value.size() > kShownValueLength ? text + "..." : text;
+}
+
+std::string wholeRangeText(const SettingKey& key) {
+    return " is not a whole number from " + std::to_string(key.smallest) + " to " +
+           std::to_string(key.largest);
+}
+
+std::string wholeRefusal(const SettingKey& key, const std::string& value) {
+    return "\"" + shownValue(value) + "\"" + wholeRangeText(key);
+}
 
 std::string settingText(const char* key, std::uint64_t value) {
     return std::string(key) + "=" + std::to_string(value);

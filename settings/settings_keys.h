@@ -83,6 +83,9 @@ struct SettingKey {
     SettingWrite write;
     SettingAccess access;
     std::uint32_t smallest = 0;  // Whole only: a smaller number reads as the default
+    // What the reply settings dialog calls the key, with its access key ('&'
+    // before the letter); null for the keys that dialog does not show.
+    const char* label = nullptr;
 };
 
 // Every fixed key, in the order the save writes them.
@@ -91,6 +94,27 @@ const std::vector<SettingKey>& settingKeys();
 // The row of `name` in `section` (compared as the profile functions compare
 // names: trimmed, without regard to ASCII case), or null.
 const SettingKey* findSettingKey(const std::string& section, const std::string& name);
+
+// Digits only, at most `largest`, read into `value`; false otherwise (an empty
+// text too). How a Whole value is read.
+bool parseWhole(const std::string& text, std::uint32_t largest, std::int64_t& value);
+
+// `text` as a value of Whole key `key`: digits only, from its smallest to its
+// largest. False otherwise, `value` untouched.
+bool readWholeSetting(const SettingKey& key, const std::string& text, std::int64_t& value);
+
+// A value as a person can read it in a sentence: its first 40 bytes, each
+// byte outside printable ASCII shown as '?', and "..." when it was longer.
+std::string shownValue(const std::string& value);
+
+// " is not a whole number from 0 to 100": the range of Whole key `key` as the
+// sentences that refuse a value end.
+std::string wholeRangeText(const SettingKey& key);
+
+// The sentence that refuses `value` for Whole key `key`:
+// "\"abc\" is not a whole number from 0 to 100". The load adds what it uses
+// instead; the reply settings dialog shows it as it refuses a field.
+std::string wholeRefusal(const SettingKey& key, const std::string& value);
 
 // The three keys of one rule, in writing order.
 enum class RulePart { Message, Response, Mode };

@@ -10,6 +10,7 @@
 #include "settings/settings_file.h"
 #include "ui/dialog_text.h"
 #include "ui/folder_picker.h"
+#include "ui/reply_settings_dialog.h"
 
 namespace {
 
@@ -83,6 +84,11 @@ void enableControls(HWND window, const int (&ids)[N], bool on) {
 
 HWND phraseList(HWND window) {
     return GetDlgItem(window, IDC_PHRASE);
+}
+
+// The hook the page was created with (its creation parameter).
+PageCommitted commitHook(HWND window) {
+    return reinterpret_cast<PageCommitted>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
 void showStatus(HWND window) {
@@ -225,6 +231,9 @@ void onCommand(HWND window, int id, WORD code) {
         case IDC_RELOAD:
             reloadLogs(window);
             break;
+        case IDC_REPLY_SETTINGS:
+            runReplySettingsDialog(window, commitHook(window));
+            break;
         default:
             break;
     }
@@ -251,8 +260,7 @@ void commitPage(HWND window) {
     bot->settings().useSetResponses = isChecked(window, IDC_USE_SET_RESPONSES);
     bot->settings().appendText = controlText(window, IDC_APPEND, kFieldCut);
     bot->settings().prependText = controlText(window, IDC_PREPEND, kFieldCut);
-    const PageCommitted onCommitted =
-        reinterpret_cast<PageCommitted>(GetWindowLongPtrA(window, DWLP_USER));
+    const PageCommitted onCommitted = commitHook(window);
     if (onCommitted != nullptr) {
         onCommitted();
     }

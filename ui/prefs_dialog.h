@@ -4,7 +4,9 @@
 // The page reads the Bot (boundary/active_bot.h) once, when it is created.
 // "Reset", "Reload", "&Set", "&Remove" and "Load on startup" act on the Bot at
 // once; the rest of the page is taken into the Bot each time the page is
-// hidden. The page never writes the settings file. Without a Bot the page
+// hidden. "Reply settings..." opens the reply settings dialog
+// (ui/reply_settings_dialog.h), whose OK runs the same commit hook. The page
+// never writes the settings file. Without a Bot the page
 // shows an irretrievable status and nothing on it touches the Bot. Runs on the
 // host's user-interface thread.
 #pragma once

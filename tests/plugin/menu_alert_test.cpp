@@ -36,11 +36,11 @@ class MenuAlertTest : public PluginTest {
     void* entryLink_ = nullptr;
 };
 
-TEST_F(MenuAlertTest, OpeningTheMenuGivesOneItemWithItsOwnCopyOfTheLink) {
+TEST_F(MenuAlertTest, OpeningTheMenuGivesTheAlertItemWithItsOwnCopyOfTheLink) {
     host::StandInHost& h = startWithMenu();
     const host::MenuOpenResult open = h.openMenu(logBotId_);
     ASSERT_NE(open.list, nullptr);
-    ASSERT_EQ(open.items.size(), 1u);
+    ASSERT_EQ(open.items.size(), 2u) << "the alert's item, then the journal's";
     const host::MenuItemView& item = open.items[0];
     EXPECT_EQ(item.caption.value_or("(null)"), "Click me for fun");
     EXPECT_EQ(item.check.value_or("(null)"), "check");
@@ -50,9 +50,14 @@ TEST_F(MenuAlertTest, OpeningTheMenuGivesOneItemWithItsOwnCopyOfTheLink) {
     EXPECT_EQ(item.record.u32(12), 0u);
     EXPECT_EQ(item.subList, nullptr);
     EXPECT_NE(item.callback, nullptr);
-    for (std::size_t offset : {8, 16, 20, 24, 44, 48, 52}) {
+    for (std::size_t offset : {8, 16, 20, 24, 44, 48}) {
         EXPECT_EQ(item.record.u32(offset), 0u) << "item offset " << offset;
     }
+    const host::MenuItemView& journal = open.items[1];
+    EXPECT_EQ(journal.caption.value_or("(null)"), "What did the bot say?");
+    EXPECT_EQ(journal.linkMarker, 4001);
+    EXPECT_EQ(journal.record.u32(52), 0u) << "the last item";
+    EXPECT_NE(journal.linkData, item.linkData);
     ASSERT_NE(item.linkData, nullptr);
     EXPECT_NE(item.linkData, entryLink_) << "the item's menu data is a new block";
     EXPECT_EQ(item.linkWord, 0u);
@@ -64,6 +69,7 @@ TEST_F(MenuAlertTest, OpeningTheMenuGivesOneItemWithItsOwnCopyOfTheLink) {
 
     EXPECT_EQ(h.finishMenu(logBotId_, open.list), 0);
     EXPECT_EQ(h.destroyItemMenu(item), 0);
+    EXPECT_EQ(h.destroyItemMenu(journal), 0);
     EXPECT_EQ(h.destroyEntryMenu(logBotId_), 0);
     expectAllBlocksBack();
 }
@@ -71,7 +77,7 @@ TEST_F(MenuAlertTest, OpeningTheMenuGivesOneItemWithItsOwnCopyOfTheLink) {
 TEST_F(MenuAlertTest, EachSelectionRaisesItsOwnAlert) {
     host::StandInHost& h = startWithMenu();
     const host::MenuOpenResult open = h.openMenu(logBotId_);
-    ASSERT_EQ(open.items.size(), 1u);
+    ASSERT_EQ(open.items.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         const std::size_t before = mark(h);
         EXPECT_EQ(h.selectMenuItem(open.items[0]), 0);
@@ -99,6 +105,7 @@ TEST_F(MenuAlertTest, EachSelectionRaisesItsOwnAlert) {
 
     EXPECT_EQ(h.finishMenu(logBotId_, open.list), 0);
     EXPECT_EQ(h.destroyItemMenu(open.items[0]), 0);
+    EXPECT_EQ(h.destroyItemMenu(open.items[1]), 0);
     EXPECT_EQ(h.destroyEntryMenu(logBotId_), 0);
     EXPECT_EQ(h.destroyAlert(0), 0);
     EXPECT_EQ(h.destroyAlert(1), 0);
@@ -109,13 +116,16 @@ TEST_F(MenuAlertTest, OpeningTwiceGivesTwoListsEachHandedBack) {
     host::StandInHost& h = startWithMenu();
     const host::MenuOpenResult first = h.openMenu(logBotId_);
     const host::MenuOpenResult second = h.openMenu(logBotId_);
-    ASSERT_EQ(first.items.size(), 1u);
-    ASSERT_EQ(second.items.size(), 1u);
+    ASSERT_EQ(first.items.size(), 2u);
+    ASSERT_EQ(second.items.size(), 2u);
     EXPECT_NE(first.list, second.list);
     EXPECT_EQ(h.finishMenu(logBotId_, first.list), 0);
     EXPECT_EQ(h.finishMenu(logBotId_, second.list), 0);
-    EXPECT_EQ(h.destroyItemMenu(first.items[0]), 0);
-    EXPECT_EQ(h.destroyItemMenu(second.items[0]), 0);
+    for (const auto* list : {&first, &second}) {
+        for (const host::MenuItemView& item : list->items) {
+            EXPECT_EQ(h.destroyItemMenu(item), 0);
+        }
+    }
     EXPECT_EQ(h.destroyEntryMenu(logBotId_), 0);
     expectAllBlocksBack();
 }

@@ -190,6 +190,7 @@ TEST_F(PrefsDialogTest, ThePageHoldsItsControls) {
         {IDC_SET, "Button", "&Set"},
         {IDC_REMOVE, "Button", "&Remove"},
         {IDC_RESPONSE, "Edit", nullptr},
+        {IDC_REPLY_SETTINGS, "Button", "Reply settings..."},
     };
     HWND page = openPage(settingsLines(1, {}));
     ASSERT_NE(page, nullptr);
@@ -198,7 +199,7 @@ TEST_F(PrefsDialogTest, ThePageHoldsItsControls) {
          child = GetWindow(child, GW_HWNDNEXT)) {
         ++count;
     }
-    EXPECT_EQ(count, 25);
+    EXPECT_EQ(count, 26);  // the specified 25 and "Reply settings..."
     for (const Control& c : controls) {
         HWND control = GetDlgItem(page, c.id);
         ASSERT_NE(control, nullptr) << c.id;

@@ -590,8 +590,10 @@ void Walk::menuAndAlert() {
     }
     const int id = entry->id;
     const host::MenuOpenResult open = host_.openMenu(id);
-    if (open.items.size() != 1 || open.items[0].caption.value_or("") != "Click me for fun") {
-        fail("the menu of Log Bot does not hold the one item \"Click me for fun\"");
+    if (open.items.size() != 2 || open.items[0].caption.value_or("") != "Click me for fun" ||
+        open.items[1].caption.value_or("") != "What did the bot say?") {
+        fail(
+            "the menu of Log Bot does not hold \"Click me for fun\" and \"What did the bot say?\"");
         return;
     }
     const bool select = pick(2) == 0;
@@ -604,6 +606,7 @@ void Walk::menuAndAlert() {
     }
     host_.finishMenu(id, open.list);
     host_.destroyItemMenu(open.items[0]);
+    host_.destroyItemMenu(open.items[1]);
 }
 
 void Walk::destroyAlert() {
