@@ -598,23 +598,20 @@ TEST_F(PrefsDialogTest, ClosingThePreferencesWithThePageShownTakesThePage) {
     }
 }
 
-// --- texts cut to their sizes -----------------------------------------------------
+// --- texts taken whole --------------------------------------------------------------
 
-TEST_F(PrefsDialogTest, TextsAreCutToTheirSizesWhenTaken) {
+// Every field is taken whole, as the settings file holds a value of any length:
+// a value cut where a field's buffer ended would be saved cut.
+TEST_F(PrefsDialogTest, TextsAreTakenWholeWhateverTheirLength) {
     struct Field {
         int id;
-        std::size_t cut;
         const char* section;
         const char* key;
     };
-    // Every field takes as much as the settings file holds of a value.
-    constexpr std::size_t kLongestValue = 2047;
     const Field fields[] = {
-        {IDC_FOLDERS, kLongestValue, "Tarvolen", "Folder"},
-        {IDC_PREPEND, kLongestValue, "Tarvolen", "Prepend Text"},
-        {IDC_APPEND, kLongestValue, "Tarvolen", "Append Text"},
-        {IDC_PHRASE, kLongestValue, "Set Responses", "message0"},
-        {IDC_RESPONSE, kLongestValue, "Set Responses", "response0"},
+        {IDC_FOLDERS, "Tarvolen", "Folder"},          {IDC_PREPEND, "Tarvolen", "Prepend Text"},
+        {IDC_APPEND, "Tarvolen", "Append Text"},      {IDC_PHRASE, "Set Responses", "message0"},
+        {IDC_RESPONSE, "Set Responses", "response0"},
     };
     auto textOf = [](std::size_t length) {
         std::string text;
@@ -623,18 +620,17 @@ TEST_F(PrefsDialogTest, TextsAreCutToTheirSizesWhenTaken) {
         }
         return text;
     };
-    // Each field at its size, one byte over it, and far over it.
-    for (std::size_t over : {0, 1, 300}) {
+    // At the length fields once took, one byte over it, and far over it.
+    for (std::size_t length : {2047, 2048, 4000}) {
         HWND page = openPage(settingsLines(1, {}, true, true));
-        ASSERT_NE(page, nullptr) << over;
+        ASSERT_NE(page, nullptr) << length;
         for (const Field& f : fields) {
-            typeText(page, f.id, textOf(f.cut + over));
+            typeText(page, f.id, textOf(length));
         }
         hideCatching();
         for (const Field& f : fields) {
-            const std::string text = textOf(f.cut + over);
-            EXPECT_EQ(savedValue(f.section, f.key), text.substr(0, f.cut))
-                << f.key << ", " << text.size() << " bytes";
+            EXPECT_EQ(savedValue(f.section, f.key), textOf(length))
+                << f.key << ", " << length << " bytes";
         }
         endPlugin();
     }
