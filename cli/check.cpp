@@ -38,8 +38,11 @@ int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostrea
     for (const SettingsFinding& finding : findings) {
         out << checkLine(finding) << '\n';
     }
+    CompanionOptions checked = options;
+    checked.hasSettingsFile = true;
+    checked.settingsFile = file;
     Bot bot;
-    loadBotSilently(options, bot);
+    loadBotSilently(checked, bot);
     const std::vector<LogFinding> logFindings = reviewLogFiles(bot);
     bool logProblem = false;
     for (const LogFinding& finding : logFindings) {
