@@ -39,7 +39,9 @@ void chatWith(Bot& bot, const CompanionOptions& options, std::istream& in, std::
 int checkCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
 // "stats" (cli/stats.cpp): the status text of the preference page, then what
-// the last log ingestion read, one "Label: value" line each. Returns 0.
+// the last log ingestion read, one "Label: value" line each; with
+// options.json the same figures as one JSON object (README.md names its
+// keys). Returns 0.
 int statsCommand(const CompanionOptions& options, std::ostream& out, std::ostream& err);
 
 // "chat" (cli/chat.cpp): each line of `in` (a trailing CR dropped) is one

@@ -118,6 +118,18 @@ TEST(AnsiCodePageText, DecodesTheSystemsCodePage) {
     EXPECT_EQ(utf8Text("jos\xE9 \xE2\x80\x94 ok", ansiCodePageText), "jos\xC3\xA9 \xE2\x80\x94 ok");
 }
 #else
+// Natively nothing is converted: the output keeps its bytes.
+TEST(ConsoleOutput, ChangesNoByteOnOtherSystems) {
+    std::ostringstream out, err;
+    {
+        const ConsoleOutput console(out, err);
+        out << "jos\xE9 \xE2\x80\x94 ok\n";
+        err << "parley: zo\xEB\n";
+    }
+    EXPECT_EQ(out.str(), "jos\xE9 \xE2\x80\x94 ok\n");
+    EXPECT_EQ(err.str(), "parley: zo\xEB\n");
+}
+
 // Natively the code page is not decoded: the bytes stay as they are.
 TEST(AnsiCodePageText, ChangesNoByteOnOtherSystems) {
     for (const std::string bytes : {"jos\xE9", "\x80\x96", "caf\xC3\xA9"}) {
