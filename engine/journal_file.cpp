@@ -11,15 +11,15 @@ std::string folderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The lines of one file's text into `reading`; a last line without its LF is
-// torn.
-void readLines(std::string_view text, JournalReading& reading) {
+// The lines of one file's text into `reading`. A last line without its LF is
+// damaged; in the newest file it is the last entry, torn.
+void readLines(std::string_view text, bool newest, JournalReading& reading) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
             ++reading.damagedLines;
-            reading.lastLineTorn = true;
+            reading.lastLineTorn = newest;
             return;
         }
         const std::string_view line = text.substr(start, end - start);
@@ -32,14 +32,15 @@ void readLines(std::string_view text, JournalReading& reading) {
     }
 }
 
-void readOneFile(const std::string& path, JournalReading& reading) {
+// Reads one file of the journal; only the newest file's end can hold a torn
+// last entry (the older one ended where the rotation found it).
+void readOneFile(const std::string& path, bool newest, JournalReading& reading) {
     std::string text;
     if (!platform::readFile(path, text)) {
         return;
     }
     reading.filesRead.push_back(path);
-    reading.lastLineTorn = false;  // only the newest file's end counts
-    readLines(text, reading);
+    readLines(text, newest, reading);
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ bool appendJournalLine(const std::string& path, std::uint64_t bound, const std::
 
 JournalReading readJournal(const std::string& path) {
     JournalReading reading;
-    readOneFile(olderJournalPath(path), reading);
-    readOneFile(path, reading);
+    readOneFile(olderJournalPath(path), false, reading);
+    readOneFile(path, true, reading);
     return reading;
 }
