@@ -92,6 +92,7 @@ int runJournal(const CompanionOptions& options, std::istream&, std::ostream& out
     JournalOptions journal;
     journal.settingsFile = options.hasSettingsFile ? options.settingsFile : std::string();
     journal.journalFile = options.journalFile;
+    journal.hasSince = options.hasSince;
     journal.since = options.since;
     journal.contact = options.journalContact;
     journal.json = options.json;
@@ -184,7 +185,7 @@ std::vector<CompanionCommand> makeCommands() {
           textOption("--since",
                      "Only messages from this local time on: YYYY-MM-DD, YYYY-MM-DD HH:MM, "
                      "YYYY-MM-DD HH:MM:SS, or HH:MM today",
-                     &CompanionOptions::since),
+                     &CompanionOptions::since, &CompanionOptions::hasSince),
           textOption("--contact", "Only replies to this contact",
                      &CompanionOptions::journalContact),
           flagOption("--json", "One JSON object instead of text", &CompanionOptions::json)},

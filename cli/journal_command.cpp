@@ -11,6 +11,7 @@
 #include "cli/settings_review.h"
 #include "engine/decision.h"
 #include "cli/wording.h"
+#include "engine/code_page.h"
 #include "engine/journal_file.h"
 #include "engine/text.h"
 #include "settings/settings_file.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr int kNoJournal = 1;
 constexpr int kUsageError = 2;
 constexpr const char* kDash = "\xE2\x80\x94";  // an em dash, in UTF-8
+constexpr const char* kSinceForms =
+    "YYYY-MM-DD, YYYY-MM-DD HH:MM, YYYY-MM-DD HH:MM:SS or HH:MM (today)";
+// The journal's contacts an unknown --contact is answered with.
+constexpr std::size_t kContactsNamed = 20;
 
 std::string localToday() {
     const std::time_t now = std::time(nullptr);
@@ -193,6 +198,64 @@ std::string journalPath(const JournalOptions& options) {
                                                           : options.settingsFile);
 }
 
+bool isLeapYear(unsigned year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Whether "YYYY-MM-DD HH:MM:SS" names a day of the calendar and a time of day.
+bool isRealDateTime(const std::string& text) {
+    // The text fits "9999-99-99 99:99:99": every place read is a digit.
+    const auto number = [&](std::size_t at, std::size_t count) {
+        unsigned value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        }
+        return value;
+    };
+    static constexpr unsigned kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const unsigned year = number(0, 4);
+    const unsigned month = number(5, 2);
+    const unsigned day = number(8, 2);
+    if (month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    const unsigned days = kDaysIn[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+    return day <= days && number(11, 2) < 24 && number(14, 2) < 60 && number(17, 2) < 60;
+}
+
+// A contact's name as --contact compares it.
+std::string contactKey(const std::string& name) {
+    return caselessName(normalizeName(name));
+}
+
+// The contacts the journal holds, each once (by contactKey), in the order met.
+std::string knownContacts(const JournalReading& reading) {
+    std::set<std::string> seen;
+    std::string names;
+    std::size_t listed = 0;
+    for (const JournalEntry& entry : reading.entries) {
+        if (!seen.insert(contactKey(entry.contact)).second) {
+            continue;
+        }
+        if (listed++ < kContactsNamed) {
+            names += (names.empty() ? "" : ", ") + escapeJournalText(entry.contact);
+        }
+    }
+    if (listed > kContactsNamed) {
+        names += " and " + std::to_string(listed - kContactsNamed) + " more";
+    }
+    return names;
+}
+
+bool holdsContact(const JournalReading& reading, const std::string& key) {
+    for (const JournalEntry& entry : reading.entries) {
+        if (contactKey(entry.contact) == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void reportDamage(const JournalReading& reading, std::ostream& err) {
     if (reading.lastLineTorn) {
         err << "parley: the journal's last entry is cut short (the messenger stopped while "
@@ -232,14 +295,15 @@ bool journalSinceTime(const std::string& since, const std::string& today, std::s
     } else {
         return false;
     }
-    return true;
+    return isRealDateTime(from);
 }
 
 int journalCommand(const JournalOptions& options, std::ostream& out, std::ostream& err) {
     std::string from;
-    if (!options.since.empty() && !journalSinceTime(options.since, localToday(), from)) {
-        err << "parley: --since \"" << options.since
-            << "\" is no time: give YYYY-MM-DD, YYYY-MM-DD HH:MM, YYYY-MM-DD HH:MM:SS or HH:MM\n";
+    if ((options.hasSince || !options.since.empty()) &&
+        !journalSinceTime(options.since, localToday(), from)) {
+        err << "parley: --since \"" << options.since << "\" is no real date and time: give "
+            << kSinceForms << "\n";
         return kUsageError;
     }
     if (!options.settingsFile.empty()) {
@@ -254,11 +318,21 @@ int journalCommand(const JournalOptions& options, std::ostream& out, std::ostrea
             << "\" (the plug-in keeps one with Reply Journal=1)\n";
         return kNoJournal;
     }
-    const std::string contact = normalizeName(options.contact);
+    const std::string contact = contactKey(options.contact);
+    if (!contact.empty() && !holdsContact(reading, contact)) {
+        const std::string known = knownContacts(reading);
+        err << "parley: no entry of the journal is to \"" << escapeJournalText(options.contact)
+            << "\"; "
+            << (known.empty() ? "the journal holds no entry yet"
+                              : "the contacts it holds are: " + known)
+            << "\n";
+        reportDamage(reading, err);
+        return kNoJournal;
+    }
     std::vector<const JournalEntry*> shown;
     for (const JournalEntry& entry : reading.entries) {
         if ((from.empty() || dateTimeText(entry.received) >= from) &&
-            (contact.empty() || normalizeName(entry.contact) == contact)) {
+            (contact.empty() || contactKey(entry.contact) == contact)) {
             shown.push_back(&entry);
         }
     }

@@ -5,6 +5,8 @@
 
 #include "cli/wording.h"
 #include "platform/files.h"
+#include "settings/settings_file.h"
+#include "settings/settings_keys.h"
 
 namespace {
 
@@ -15,11 +17,52 @@ constexpr const char* kLineFormat =
 
 // The files a sentence names; parley stats lists them all.
 constexpr std::size_t kFilesNamed = 5;
+constexpr std::size_t kLogExtensionLength = 4;  // ".log"
+// Repeats are worth a word under Skip Repeats=0 when there are this many at
+// least, and one pair in kRepeatsShare or more repeats.
+constexpr std::uint64_t kRepeatsWorthSaying = 100;
+constexpr std::uint64_t kRepeatsShare = 10;
 
 // A file's path as the system spells it (the ingestion joins a folder and a
 // name with a backslash, which POSIX reads as '/').
 std::string shownPath(const LogFileRecord& record) {
     return platform::nativePath(record.path);
+}
+
+// The contact a file is named after: its name without the folder and ".log".
+std::string contactOf(const LogFileRecord& record) {
+    const std::size_t slash = record.path.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? record.path : record.path.substr(slash + 1);
+    name.resize(name.size() > kLogExtensionLength ? name.size() - kLogExtensionLength : 0);
+    return name;
+}
+
+std::string noContactLineText(const LogFileRecord& record) {
+    std::string text = "no line is by " + contactOf(record) + "; the lines are by: ";
+    for (std::size_t i = 0; i < record.speakers.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + record.speakers[i];
+    }
+    return text;
+}
+
+// What a file's content is, when it is no chat log at all ("" when it may be).
+std::string contentText(const LogFileRecord& record) {
+    if (record.looksUtf16) {
+        return "is saved in UTF-16, which is not read: save it as UTF-8 or ANSI";
+    }
+    if (record.notText) {
+        return "is not a text file";
+    }
+    if (record.empty) {
+        return "is empty";
+    }
+    if (record.noLogLine) {
+        return std::string("holds no line in the log format: each line reads ") + kLineFormat;
+    }
+    if (record.noContactLine) {
+        return noContactLineText(record);
+    }
+    return "";
 }
 
 std::string capacityText(const Bot& bot) {
@@ -56,14 +99,16 @@ void add(std::vector<LogFinding>& findings, LogFinding::Kind kind, const LogFile
 std::vector<LogFinding> reviewLogFiles(const Bot& bot) {
     std::vector<LogFinding> findings;
     for (const LogFileRecord& record : bot.learned().logFileRecords()) {
-        if (record.looksUtf16) {
-            add(findings, LogFinding::Kind::Problem, record,
-                "is saved in UTF-16, which is not read: save it as UTF-8 or ANSI");
-        } else if (record.noLogLine) {
-            add(findings, LogFinding::Kind::Problem, record,
-                std::string("holds no line in the log format: each line reads ") + kLineFormat);
+        const std::string content = contentText(record);
+        if (!content.empty()) {
+            add(findings, LogFinding::Kind::Problem, record, content);
         }
-        const std::string outcome = outcomeText(bot, record.outcome);
+        // A file that is not text has no lines: its over-long "line" is not
+        // worth a second word.
+        const std::string outcome =
+            record.notText && record.outcome == LogFileOutcome::CutAtLongLine
+                ? std::string()
+                : outcomeText(bot, record.outcome);
         if (!outcome.empty()) {
             add(findings, LogFinding::Kind::Problem, record, outcome,
                 record.outcome == LogFileOutcome::CutWhenFull ||
@@ -75,7 +120,35 @@ std::vector<LogFinding> reviewLogFiles(const Bot& bot) {
                 "line");
         }
     }
+    const std::string repeats = repeatsSentence(bot);
+    if (!repeats.empty()) {
+        findings.push_back(
+            LogFinding{LogFinding::Kind::Note, setting_names::kSkipRepeats, repeats, false});
+    }
     return findings;
+}
+
+std::uint32_t repeatedPairs(const Bot& bot) {
+    return bot.learned().ingestStats().repeats;
+}
+
+std::string repeatsSentence(const Bot& bot) {
+    const std::uint64_t repeats = repeatedPairs(bot);
+    if (repeats == 0) {
+        return "";
+    }
+    if (bot.learned().ingestOptions().skipRepeats) {
+        return groupedNumber(repeats) + (repeats == 1 ? " pair" : " pairs") +
+               " repeating an earlier one " + (repeats == 1 ? "was" : "were") +
+               " not stored again (" + setting_names::kSkipRepeats + "=1)";
+    }
+    const std::uint64_t pairs = bot.learned().count();
+    if (repeats < kRepeatsWorthSaying || repeats * kRepeatsShare < pairs) {
+        return "";
+    }
+    return groupedNumber(repeats) + " of " + groupedNumber(pairs) + " pairs " +
+           (repeats == 1 ? "repeats" : "repeat") + " an earlier one; " +
+           setting_names::kSkipRepeats + "=1 would make room";
 }
 
 std::string logFindingLine(const LogFinding& finding) {
@@ -97,7 +170,8 @@ void printUnreadLogFiles(const Bot& bot, std::ostream& out) {
             case LogFileOutcome::ReadWhole:
                 break;
             case LogFileOutcome::CutAtLongLine:
-                out << "Cut at an over-long line: " << shownPath(record) << '\n';
+                out << (record.notText ? "Not a text file: " : "Cut at an over-long line: ")
+                    << shownPath(record) << '\n';
                 break;
             case LogFileOutcome::CutWhenFull:
                 out << "Cut at the capacity (" << capacityText(bot) << "): " << shownPath(record)

@@ -41,6 +41,7 @@ struct CompanionOptions {
     // settings file), the time from which entries are shown, and the one
     // contact whose entries are shown (empty: all).
     std::string journalFile;
+    bool hasSince = false;
     std::string since;
     std::string journalContact;
     // "eval": the reply settings side by side; held-out messages shown.

@@ -36,11 +36,16 @@ void printText(const Bot& bot, std::ostream& out) {
     printStat(out, "Lines read", stats.linesRead);
     printStat(out, "Lines skipped", stats.linesSkipped);
     printStat(out, "Pairs", bot.learned().count());
+    printStat(out, "Pairs repeating an earlier one", repeatedPairs(bot));
     out << "Capacity: " << plural(bot.learned().maxPairs(), "pair", "pairs")
         << (bot.learned().hasRoom() ? ""
                                     : ", reached: log files after the one that filled it were "
                                       "not read")
         << '\n';
+    const std::string repeats = repeatsSentence(bot);
+    if (!repeats.empty()) {
+        out << repeats << ".\n";
+    }
     printUnreadLogFiles(bot, out);
 }
 

@@ -7,13 +7,17 @@
 //   [hh:mm] Name: text    a time stamp in brackets, one byte, then a line
 //   Name: text            a line without a time stamp
 // "Name" runs up to the first ':' and is the contact when it equals the file's
-// name without regard to ASCII case; every other name is the user. The byte
+// name without regard to ASCII case, or equals it once the name is converted
+// between Windows-1252 and UTF-8 (a file named in the one encoding whose lines
+// are in the other); every other name is the user. The byte
 // after the ':' is skipped. Lines are skipped when they have no ':', an empty
 // name or text, a '*' or '(' before the ':', or a '[' that is never closed; a
 // lone CR stays in its line. A line over 2047 bytes ends the reading of its file.
 // A UTF-8 byte-order mark (EF BB BF) at the very start of a file is not part of
 // its first line. A file in UTF-16 is read as its bytes (it gives nothing) and
-// only noted as such.
+// only noted as such, as is a file that is not text, an empty one, and one in
+// which no line is by its contact. A pair that repeats one learned before is
+// counted, and not stored again under IngestOptions::skipRepeats.
 //
 // The database's capacity holds inside a file: once it is full, the reading of
 // the file stops there, and later files are listed but not opened.
@@ -28,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/code_page.h"
 #include "engine/learned_database.h"
 #include "engine/line_break.h"
 #include "engine/text.h"
@@ -41,8 +46,13 @@ constexpr std::size_t kLogExtensionLength = 4;  // ".log"
 
 // The mark some editors write at the start of a UTF-8 file.
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-// How many of a file's first bytes are looked at for UTF-16.
+// How many of a file's first bytes are looked at for UTF-16, and for bytes
+// that no text holds.
 constexpr std::size_t kUtf16Probe = 256;
+constexpr std::size_t kTextProbe = 4096;
+// Text may hold a few control bytes (a stray escape, a form feed); a file
+// whose first bytes hold more than one in this many is not text.
+constexpr std::size_t kControlBytesInText = 16;
 
 struct LogLine {
     std::string_view speaker;
@@ -148,18 +158,82 @@ bool looksUtf16(std::string_view head) {
     return (nuls[0] == half && nuls[1] < half) || (nuls[1] == half && nuls[0] < half);
 }
 
-// The speaker compared with an already lowered contact name, lowering the
-// speaker's ASCII capitals on the fly so that no copy is made per line.
-bool isContact(std::string_view speaker, const std::string& contact) {
-    if (speaker.size() != contact.size()) {
-        return false;
+// The contact a log file is named after, in the forms its lines may spell it:
+// as named, and converted to the other encoding (Windows-1252 to UTF-8 or
+// back) when the name holds a letter outside ASCII; ASCII capitals lowered.
+class ContactName {
+  public:
+    explicit ContactName(const std::string& lowered) : named_(lowered) {
+        if (!hasHighByte(lowered)) {
+            return;
+        }
+        const bool converted = isUtf8(lowered) ? utf8ToWindows1252(lowered, converted_)
+                                               : windows1252ToUtf8(lowered, converted_);
+        if (!converted) {
+            converted_.clear();
+        }
     }
-    for (std::size_t i = 0; i < speaker.size(); ++i) {
-        if (kBytes.lowered[static_cast<unsigned char>(speaker[i])] != contact[i]) {
+    // Whether `speaker` names the contact; its ASCII capitals are lowered on
+    // the fly, so that no copy is made per line.
+    bool is(std::string_view speaker) const {
+        return equalLowered(speaker, named_) ||
+               (!converted_.empty() && equalLowered(speaker, converted_));
+    }
+
+  private:
+    static bool equalLowered(std::string_view speaker, const std::string& lowered) {
+        if (speaker.size() != lowered.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < speaker.size(); ++i) {
+            if (kBytes.lowered[static_cast<unsigned char>(speaker[i])] != lowered[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string named_;
+    std::string converted_;  // "" when the name is ASCII or has no such form
+};
+
+// Whether the first bytes of a file (past a UTF-8 mark) are those of no text:
+// a NUL (a file in UTF-16 aside), or more control bytes than text holds.
+bool looksBinary(std::string_view head) {
+    head = head.substr(0, kTextProbe);
+    std::size_t controls = 0;
+    for (char c : head) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == 0) {
+            return true;
+        }
+        controls += byte < 0x20 && !isWhiteSpace(c) && byte != 0x1B;
+    }
+    return controls * kControlBytesInText > head.size();
+}
+
+bool isBlankLine(std::string_view line) {
+    for (char c : line) {
+        if (!isWhiteSpace(c)) {
             return false;
         }
     }
     return true;
+}
+
+// Keeps the first few distinct speakers of a file for a finding that names
+// them; a name too long to show is cut.
+void noteSpeaker(std::string_view speaker, std::vector<std::string>& speakers) {
+    if (speakers.size() >= LogFileRecord::kSpeakersNamed) {
+        return;
+    }
+    const std::string_view shown = speaker.substr(0, LogFileRecord::kSpeakerNameShown);
+    for (const std::string& known : speakers) {
+        if (known == shown) {
+            return;
+        }
+    }
+    speakers.emplace_back(shown);
 }
 
 // The lines of a log file, read in blocks into one buffer: each line is a view
@@ -277,10 +351,37 @@ void LearnedDatabase::loadLogs(const std::string& folders) {
             ingestLogFile(folder + "\\" + name, contact);
         }
     }
+    // The pairs' keys are needed only while logs are read.
+    repeats_.clear();
 }
 
 bool LearnedDatabase::isFull() const {
     return ingestStats_.databaseFull || !hasRoom();
+}
+
+bool LearnedDatabase::storeOpenExchange(std::size_t messageSize, std::uint32_t line,
+                                        LogFileRecord& record) {
+    const std::string_view open = text_.openText();
+    if (messageSize == 0 || open.size() <= messageSize) {
+        text_.discardOpen();
+        return false;
+    }
+    const std::string_view message = open.substr(0, messageSize);
+    const std::string_view response = open.substr(messageSize);
+    if (repeats_.seen(pairs_, message, response)) {
+        ++ingestStats_.repeats;
+        ++record.repeats;
+        if (ingestOptions_.skipRepeats) {
+            text_.discardOpen();
+            return false;
+        }
+    }
+    text_.close();
+    textBytes_ += open.size();
+    pairs_.push_back(LearnedPair{message, response});
+    lines_.push_back(line);
+    repeats_.rememberNext(pairs_);
+    return !hasRoom();
 }
 
 void LearnedDatabase::ingestLogFile(std::string path, std::string contact) {
@@ -300,6 +401,11 @@ void LearnedDatabase::ingestLogFile(std::string path, std::string contact) {
         logFiles_.push_back(std::move(record));
         return;
     }
+    // Pairs given by add, or read while the keys were not kept, are known as
+    // repeats too.
+    while (repeats_.remembered() < pairs_.size()) {
+        repeats_.rememberNext(pairs_);
+    }
     // A file that cannot be read to its end adds nothing: what it gave so far
     // is taken back.
     const std::size_t pairsBefore = pairs_.size();
@@ -308,18 +414,22 @@ void LearnedDatabase::ingestLogFile(std::string path, std::string contact) {
     ++ingestStats_.filesRead;
 
     LineReader lines(file);
-    const std::string_view head = lines.head();
+    std::string_view head = lines.head();
     record.looksUtf16 = looksUtf16(head);
     if (startsWithUtf8Mark(head)) {
         record.byteOrderMark = true;
         lines.skip(kUtf8Mark.size());
+        head.remove_prefix(kUtf8Mark.size());
     }
+    record.notText = !record.looksUtf16 && looksBinary(head);
+    const ContactName contactName(contact);
     // The pending message and response are written straight into the
     // database's text store as one open text, the message first: a line
     // costs no allocation, and its text is copied once. A pair takes the two
     // parts of it; a message that gets no answer is taken back.
     bool contactHasSpoken = false;
     bool sawSpeaker = false;
+    bool onlyBlank = true;
     bool full = false;  // the pair just stored filled the database
     std::size_t pendingMessageSize = 0;
     std::uint32_t lineNumber = 0;
@@ -330,6 +440,9 @@ void LearnedDatabase::ingestLogFile(std::string path, std::string contact) {
         if (full) {
             record.outcome = LogFileOutcome::CutWhenFull;
             break;
+        }
+        if (onlyBlank) {
+            onlyBlank = isBlankLine(line);
         }
         if (line.size() > kMaxLogLineLength) {
             ++ingestStats_.filesCut;
@@ -343,22 +456,12 @@ void LearnedDatabase::ingestLogFile(std::string path, std::string contact) {
             ++ingestStats_.linesSkipped;
             continue;
         }
-        if (isContact(parts.speaker, contact)) {
-            const std::string_view pending = text_.openText();
-            if (pendingMessageSize > 0 && pending.size() > pendingMessageSize) {
-                text_.close();
-                textBytes_ += pending.size();
-                pairs_.push_back(LearnedPair{pending.substr(0, pendingMessageSize),
-                                             pending.substr(pendingMessageSize)});
-                lines_.push_back(pendingMessageLine);
-                if (!hasRoom()) {
-                    // Whether anything follows is seen at the next line.
-                    full = true;
-                    ingestStats_.databaseFull = true;
-                    continue;
-                }
-            } else {
-                text_.discardOpen();
+        if (contactName.is(parts.speaker)) {
+            if (storeOpenExchange(pendingMessageSize, pendingMessageLine, record)) {
+                // Whether anything follows is seen at the next line.
+                full = true;
+                ingestStats_.databaseFull = true;
+                continue;
             }
             contactHasSpoken = true;
             text_.append(parts.text);
@@ -376,6 +479,8 @@ void LearnedDatabase::ingestLogFile(std::string path, std::string contact) {
             }
             text_.append(parts.text);
             text_.append(kLineBreak);
+        } else {
+            noteSpeaker(parts.speaker, record.speakers);
         }
     }
     // The last exchange of the file stays pending and is dropped.
@@ -390,13 +495,22 @@ void LearnedDatabase::ingestLogFile(std::string path, std::string contact) {
         textBytes_ = textBytesBefore;
         lines_.resize(pairsBefore);
         ingestStats_ = statsBefore;
+        repeats_.clear();
         record.outcome = LogFileOutcome::Unreadable;
+        record.repeats = 0;
+        record.speakers.clear();
         logFiles_.push_back(std::move(record));
         return;
     }
     record.pairs = static_cast<std::uint32_t>(pairs_.size() - pairsBefore);
     record.noLogLine =
         record.outcome == LogFileOutcome::ReadWhole && record.pairs == 0 && !sawSpeaker;
+    record.empty = onlyBlank && record.outcome == LogFileOutcome::ReadWhole;
+    record.noContactLine = record.outcome == LogFileOutcome::ReadWhole && !record.notText &&
+                           sawSpeaker && !contactHasSpoken;
+    if (!record.noContactLine) {
+        record.speakers.clear();
+    }
     recordFile(contact, record.path, pairsBefore);
     logFiles_.push_back(std::move(record));
 }

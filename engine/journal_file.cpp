@@ -11,14 +11,17 @@ std::string folderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void readOneFile(const std::string& path, JournalReading& reading) {
+// Reads one file of the journal; only the newest file's end can hold a torn
+// last entry (the older one ended where the rotation found it).
+void readOneFile(const std::string& path, bool newest, JournalReading& reading) {
     std::string text;
     if (!platform::readFile(path, text)) {
         return;
     }
     reading.filesRead.push_back(path);
-    reading.lastLineTorn = false;  // only the newest file's end counts
+    reading.lastLineTorn = false;
     readJournalLines(text, reading);
+    reading.lastLineTorn = reading.lastLineTorn && newest;
 }
 
 }  // namespace
@@ -61,7 +64,7 @@ void readJournalLines(std::string_view text, JournalReading& reading) {
 
 JournalReading readJournal(const std::string& path) {
     JournalReading reading;
-    readOneFile(olderJournalPath(path), reading);
-    readOneFile(path, reading);
+    readOneFile(olderJournalPath(path), false, reading);
+    readOneFile(path, true, reading);
     return reading;
 }

@@ -21,6 +21,7 @@ void LearnedDatabase::clear() {
     ingestStats_.databaseFull = false;
     std::vector<std::uint32_t>().swap(lines_);
     selection_.clear();
+    repeats_.clear();
 }
 
 void LearnedDatabase::add(std::string_view message, std::string_view response) {

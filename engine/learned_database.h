@@ -18,6 +18,7 @@
 #include "engine/learned_index.h"
 #include "engine/learned_pair.h"
 #include "engine/log_file_record.h"
+#include "engine/repeat_finder.h"
 #include "engine/reply_options.h"
 #include "engine/text_store.h"
 
@@ -29,6 +30,17 @@ struct IngestStats {
     std::uint32_t linesSkipped = 0;  // lines without a speaker or a text
     std::uint32_t filesCut = 0;      // files whose reading ended at a line over 2047 bytes
     bool databaseFull = false;       // the capacity was reached: no later file was read
+    // Pairs met whose message and response both repeat a pair learned before
+    // them: stored all the same, or skipped under IngestOptions::skipRepeats.
+    std::uint32_t repeats = 0;
+};
+
+// How ingestion stores what it reads; the defaults store every pair.
+struct IngestOptions {
+    // A pair whose message and response are both those of a pair already
+    // learned is not stored again (the setting Skip Repeats=1), so that the
+    // capacity holds distinct exchanges.
+    bool skipRepeats = false;
 };
 
 class LearnedDatabase {
@@ -79,6 +91,9 @@ class LearnedDatabase {
     // UTF-8 byte-order mark at the very start of the file is not read.
     void ingestLogFile(std::string path, std::string contact);
     const IngestStats& ingestStats() const { return ingestStats_; }
+    // How the next loadLogs and ingestLogFile store pairs; clear keeps them.
+    const IngestOptions& ingestOptions() const { return ingestOptions_; }
+    void setIngestOptions(const IngestOptions& options) { ingestOptions_ = options; }
     // One record per log file met since the last loadLogs, in that order.
     const std::vector<LogFileRecord>& logFileRecords() const { return logFiles_; }
 
@@ -114,6 +129,12 @@ class LearnedDatabase {
     bool isFull() const;
     // Called by ingestLogFile after a file's pairs were appended from `firstPair`.
     void recordFile(const std::string& contact, const std::string& path, std::size_t firstPair);
+    // Stores the exchange of a log file kept open in text_ (a message of
+    // `messageSize` bytes, then its response; nothing when it got no
+    // response, or when it is a repeat that the options skip), the message
+    // being line `line` of its file. True when the pair stored filled the
+    // database.
+    bool storeOpenExchange(std::size_t messageSize, std::uint32_t line, LogFileRecord& record);
 
     std::vector<LearnedPair> pairs_;
     TextStore text_;             // the texts of pairs_
@@ -125,6 +146,10 @@ class LearnedDatabase {
     // beside pairs_ rather than in LearnedPair, 4 bytes a pair.
     std::vector<std::uint32_t> lines_;
     IngestStats ingestStats_;
+    IngestOptions ingestOptions_;
+    // The pairs stored so far, by their texts, while logs are read: emptied
+    // when loadLogs ends, brought up to date by ingestLogFile.
+    RepeatFinder repeats_;
     std::vector<LogFileRecord> logFiles_;
     // Derived from pairs_ for selection; emptied with it, brought up to date
     // by choose.

@@ -113,6 +113,10 @@ const std::vector<SettingKey> kKeys = {
          [](const Bot& b) -> std::int64_t { return b.settings().replyOptions.journalSize; },
          [](Bot& b, std::int64_t v) { b.settings().replyOptions.journalSize = whole(v); }),
      ReplyOptions::kSmallestJournalSize, "Journal si&ze in bytes"},
+    {kMain, setting_names::kSkipRepeats, SettingKind::Whole, "0", 1, SettingWrite::WhenChanged,
+     numberAccess(
+         [](const Bot& b) -> std::int64_t { return b.learned().ingestOptions().skipRepeats; },
+         [](Bot& b, std::int64_t v) { b.learned().setIngestOptions(IngestOptions{v == 1}); })},
 };
 
 const std::vector<RuleKeyPattern> kRuleKeys = {

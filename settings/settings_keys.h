@@ -40,6 +40,7 @@ constexpr const char* kMaxRepliesPerContact = "Max Replies Per Contact";
 constexpr const char* kReplyWindow = "Reply Window";
 constexpr const char* kReplyJournal = "Reply Journal";
 constexpr const char* kJournalSize = "Journal Size";
+constexpr const char* kSkipRepeats = "Skip Repeats";
 }  // namespace setting_names
 
 // "Key=value", as the settings file writes a number: how the companion names

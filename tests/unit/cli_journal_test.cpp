@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,6 +235,150 @@ TEST(ParleyJournal, CheckFindsAJournalThePlugInCannotWrite) {
     const Outcome blocked = runParley({"check", "--settings", settings});
     EXPECT_EQ(blocked.code, 1);
     EXPECT_NE(blocked.out.find("Reply Journal: the journal"), std::string::npos) << blocked.out;
+}
+
+// Every bad input of "parley journal" gets its own message and exit code.
+TEST(ParleyJournal, BadInputsAreAnsweredInPlainWords) {
+    TempFolder folder;
+    const std::string path = folder.writeFile(
+        kJournalFileName, lines({entry("jos\xC3\xA9", "a", 9), entry("Blue Fox", "b", 10)}));
+    const std::string expects =
+        "\" is no real date and time: give YYYY-MM-DD, YYYY-MM-DD HH:MM, YYYY-MM-DD HH:MM:SS or "
+        "HH:MM (today)\n";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--since", "2026-13-45"}, 2, "parley: --since \"2026-13-45" + expects},
+        {{"--since", "25:99"}, 2, "parley: --since \"25:99" + expects},
+        {{"--since", "2026-02-30"}, 2, "parley: --since \"2026-02-30" + expects},
+        {{"--since", "2025-02-29 10:00"}, 2, "parley: --since \"2025-02-29 10:00" + expects},
+        {{"--since", "2026-12-13 24:00"}, 2, "parley: --since \"2026-12-13 24:00" + expects},
+        {{"--since", "2026-12-13 23:59:60"}, 2, "parley: --since \"2026-12-13 23:59:60" + expects},
+        {{"--since", "2026-00-10"}, 2, "parley: --since \"2026-00-10" + expects},
+        {{"--since", ""}, 2, "parley: --since \"" + expects},
+        {{"--contact", "nobody"},
+         1,
+         "parley: no entry of the journal is to \"nobody\"; the contacts it holds are: "
+         "jos\xC3\xA9, Blue Fox\n"},
+        {{"--contact", "jose"},
+         1,
+         "parley: no entry of the journal is to \"jose\"; the contacts it holds are: "
+         "jos\xC3\xA9, Blue Fox\n"},
+        {{"--file", folder.path() + "/missing.log"},
+         1,
+         "parley: no journal at \"" + folder.path() +
+             "/missing.log\" (the plug-in keeps one "
+             "with Reply Journal=1)\n"},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> args = {"journal"};
+        if (test.args[0] != "--file") {
+            args.insert(args.end(), {"--file", path});
+        }
+        args.insert(args.end(), test.args.begin(), test.args.end());
+        const Outcome outcome = runParley(args);
+        EXPECT_EQ(outcome.code, test.code) << test.args[1];
+        EXPECT_EQ(outcome.err, test.err) << test.args[1];
+        if (test.code != 0) {
+            EXPECT_EQ(outcome.out, "") << test.args[1];
+        }
+    }
+    // Real dates and times read, a leap day among them.
+    for (const char* since : {"2024-02-29", "2026-12-31 23:59:59", "00:00", "23:59"}) {
+        const Outcome outcome = runParley({"journal", "--file", path, "--since", since});
+        EXPECT_EQ(outcome.code, 0) << since << outcome.err;
+    }
+}
+
+// --contact finds a contact whatever its capitals, accented ones too, in
+// either encoding; --since keeps the entry at exactly that time.
+TEST(ParleyJournal, ContactsMatchWithoutRegardToCaseAndSinceIncludesItsTime) {
+    TempFolder folder;
+    const std::string path =
+        folder.writeFile(kJournalFileName, lines({entry("jos\xC3\xA9", "utf8", 9),
+                                                  entry("REN\xC9"
+                                                        "E",
+                                                        "ansi", 10),
+                                                  entry("Blue Fox", "fox", 11)}));
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {{"--contact", "JOS\xC3\x89"}, {"utf8"}},
+        {{"--contact", "JOS\xC9"}, {"utf8"}},
+        {{"--contact",
+          "ren\xC3\xA9"
+          "e"},
+         {"ansi"}},
+        {{"--contact",
+          "ren\xE9"
+          "e"},
+         {"ansi"}},
+        {{"--contact", "BLUEFOX"}, {"fox"}},
+        {{"--since", "2026-12-13 10:02"}, {"ansi", "fox"}},
+        {{"--since", "2026-12-13 10:02:00"}, {"ansi", "fox"}},
+        {{"--since", "2026-12-13 10:02:01"}, {"fox"}},
+        {{"--since", "2026-12-13 11:02", "--contact", "blue fox"}, {"fox"}},
+        {{"--since", "2026-12-14", "--contact", "blue fox"}, {}},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> args = {"journal", "--file", path, "--json"};
+        args.insert(args.end(), test.args.begin(), test.args.end());
+        const Outcome outcome = runParley(args);
+        ASSERT_EQ(outcome.code, 0) << test.args[1] << outcome.err;
+        std::vector<std::string> messages;
+        const nlohmann::json read = nlohmann::json::parse(outcome.out);
+        for (const auto& item : read["entries"]) {
+            messages.push_back(item["message"].get<std::string>());
+        }
+        EXPECT_EQ(messages, test.messages) << test.args[1];
+    }
+}
+
+// What the text says of a learned entry's origin and of a torn journal.
+TEST(ParleyJournal, SaysOnlyWhatIsKnown) {
+    JournalEntry learned = entry("owl", "hi", 9);
+    learned.rule.clear();
+    learned.mode.clear();
+    learned.source = "learned";
+    learned.file = "C:\\logs\\owl.log";
+    learned.pair = "hi there";
+    learned.score = 20;
+    learned.sharedWords = 1;
+    struct Case {
+        const char* what;
+        std::optional<std::uint64_t> line;
+        std::string cutAfter;  // appended: a torn last line
+        std::string says;
+        std::string err;
+    };
+    const std::string torn = lines({entry("owl", "cut", 10)}).substr(0, 40);
+    const std::vector<Case> cases = {
+        {"a known line", 12u, "", "learned from C:\\logs\\owl.log line 12, where", ""},
+        {"an unknown line", 0u, "", "learned from C:\\logs\\owl.log, where", ""},
+        {"no line field", std::nullopt, "", "learned from C:\\logs\\owl.log, where", ""},
+        {"a torn last line", 12u, torn, "line 12, where",
+         "parley: the journal's last entry is cut short (the messenger stopped while writing "
+         "it); skipped\n"},
+        {"a damaged line, then a torn one", 12u, "garbage\n" + torn, "line 12, where",
+         "parley: the journal's last entry is cut short (the messenger stopped while writing "
+         "it); skipped\nparley: 1 damaged line of the journal skipped (cut short or edited)\n"},
+    };
+    for (const Case& test : cases) {
+        learned.fileLine = test.line;
+        TempFolder folder;
+        const std::string path =
+            folder.writeFile(kJournalFileName, lines({learned}) + test.cutAfter);
+        const Outcome outcome = runParley({"journal", "--file", path});
+        ASSERT_EQ(outcome.code, 0) << test.what;
+        EXPECT_NE(outcome.out.find(test.says), std::string::npos) << test.what << outcome.out;
+        EXPECT_EQ(outcome.out.find("line 0"), std::string::npos) << test.what << outcome.out;
+        EXPECT_EQ(outcome.err, test.err) << test.what;
+    }
 }
 
 }  // namespace

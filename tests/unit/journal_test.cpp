@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/bot.h"
+#include "engine/decision.h"
 #include "engine/journal_entry.h"
 #include "engine/journal_file.h"
 #include "platform/files.h"
@@ -298,6 +299,160 @@ TEST(JournalEntry, TakesTheSourceFromTheDecision) {
     entry = journalEntryFor(bot.decide("owl", "tarvolen"), "ICQ", "tarvolen", at(9, 7));
     EXPECT_EQ(entry.source, "trigger");
     EXPECT_EQ(entry.trigger, "tarvolen");
+}
+
+// Each field is read into its own place: the fixture's numbers all differ.
+TEST(JournalEntry, EachNumberIsReadIntoItsOwnField) {
+    const std::string line =
+        "2026-12-13 14:02:05\tto=owl\tnetwork=ICQ\tmessage=hi\tsource=learned\tscore=-3\t"
+        "shared=5\tfile=C:\\\\logs\\\\owl.log\tline=12\tpair=hi there\t"
+        "sent=14:02:07.120 yo\tend=sent 1/1";
+    const std::optional<JournalEntry> entry = parseJournalEntry(line);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->score, -3);
+    EXPECT_EQ(entry->sharedWords, 5u);
+    EXPECT_EQ(entry->fileLine, 12u);
+    EXPECT_EQ(entry->file, "C:\\logs\\owl.log");
+    EXPECT_EQ(entry->pair, "hi there");
+}
+
+// A line whose numbers or counts do not hold is damaged, never read whole
+// with a wrong value.
+TEST(JournalEntry, ALineWhoseCountsOrNumbersDoNotHoldIsDamaged) {
+    const std::string head = "2026-12-13 14:02:05\tto=owl\tsource=learned\t";
+    const std::string twoLines = "sent=14:02:07.120 one\tunsent=two\t";
+    const struct {
+        const char* what;
+        std::string line;
+        bool read;
+    } cases[] = {
+        {"every line sent, said so", head + "sent=14:02:07.120 one\tend=sent 1/1", true},
+        {"a line unsent, said sent", head + twoLines + "end=sent 1/2", false},
+        {"a line unsent, said dropped", head + twoLines + "end=dropped 1/2", true},
+        {"more lines said than written", head + twoLines + "end=dropped 1/3", false},
+        {"a negative word count", head + "shared=-1\tend=sent 0/0", false},
+        {"a negative line", head + "line=-1\tend=sent 0/0", false},
+        {"a negative score", head + "score=-1\tend=sent 0/0", true},
+        {"a count with a sign", head + "shared=+1\tend=sent 0/0", false},
+        {"a count of 19 digits", head + "line=1000000000000000000\tend=sent 0/0", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseJournalEntry(c.line).has_value(), c.read) << c.what;
+    }
+    const std::optional<JournalEntry> dropped =
+        parseJournalEntry(head + twoLines + "end=dropped 1/2");
+    ASSERT_TRUE(dropped.has_value());
+    EXPECT_TRUE(dropped->dropped);
+    EXPECT_EQ(dropped->sentCount(), 1u);
+}
+
+// A line too long to send never goes out, so the entry holds only the lines
+// that do; sent, the entry reads back whole.
+TEST(JournalEntry, HoldsOnlyTheLinesThatCanBeSent) {
+    Bot bot;
+    bot.settings().useSetResponses = true;
+    const std::string tooLong(2000, 'x');
+    bot.rules().store("bread", "fresh bread\r\n" + tooLong + "\r\nand butter", ContainsPhrase);
+    const Decision decision = bot.decide("owl", "some bread?");
+    ASSERT_EQ(decision.lines.size(), 3u);
+    JournalEntry entry = journalEntryFor(bot, decision, "ICQ", "some bread?", at(9, 6));
+    ASSERT_EQ(entry.lines.size(), 2u);
+    EXPECT_EQ(entry.lines[0].text, "fresh bread");
+    EXPECT_EQ(entry.lines[1].text, "and butter");
+    for (JournalLine& line : entry.lines) {
+        line.sent = true;
+        line.sentAt = at(9, 7);
+    }
+    const std::string line = formatJournalEntry(entry);
+    EXPECT_EQ(line.find(tooLong), std::string::npos);
+    const std::optional<JournalEntry> read =
+        parseJournalEntry(std::string_view(line).substr(0, line.size() - 1));
+    ASSERT_TRUE(read.has_value()) << line;
+    expectSame(*read, entry, "sent");
+}
+
+// How the two files read: damaged lines counted, the torn last entry only
+// where the newest file ends, blank lines passed over.
+TEST(JournalFile, EachFileEndsAndBlankLinesReadAsTheyAre) {
+    const std::string one = formatJournalEntry(ruleEntry("fox", "one"));
+    const std::string two = formatJournalEntry(ruleEntry("owl", "two"));
+    const std::string cut = two.substr(0, 30);
+    const std::string crLf = one.substr(0, one.size() - 1) + "\r\n";
+    const struct {
+        const char* what;
+        const char* older;  // null: no older file
+        std::string older_text;
+        const char* current;
+        std::string current_text;
+        std::size_t entries;
+        std::size_t damaged;
+        bool torn;
+    } cases[] = {
+        {"a torn older file, a whole newer one", "", one + cut, "", two, 2, 1, false},
+        {"a torn older file alone", "", one + cut, nullptr, "", 1, 1, false},
+        {"a torn newer file", "", one, "", two + cut, 2, 1, true},
+        {"blank CR LF and LF lines", nullptr, "", "", one + "\r\n\n" + crLf + "\r\n", 2, 0, false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.path() + "/" + kJournalFileName;
+        if (c.older != nullptr) {
+            folder.writeFile(kOlderJournalFileName, c.older_text);
+        }
+        if (c.current != nullptr) {
+            folder.writeFile(kJournalFileName, c.current_text);
+        }
+        const JournalReading reading = readJournal(path);
+        EXPECT_EQ(reading.entries.size(), c.entries) << c.what;
+        EXPECT_EQ(reading.damagedLines, c.damaged) << c.what;
+        EXPECT_EQ(reading.lastLineTorn, c.torn) << c.what;
+    }
+}
+
+// The rotation at the bound: an entry that brings the file exactly to it
+// stays in the file, one byte more starts a new file, and a file holding
+// nothing is never moved over the older one.
+TEST(JournalFile, TheRotationKeepsEveryEntryItShould) {
+    const std::string older = formatJournalEntry(ruleEntry("fox", "older"));
+    const std::string current = formatJournalEntry(ruleEntry("fox", "current"));
+    const std::string next = formatJournalEntry(ruleEntry("fox", "next"));
+    const struct {
+        const char* what;
+        const char* current;  // null: no file
+        std::uint64_t bound;
+        std::vector<std::string> messages;  // read back, older file first
+        std::size_t files;
+    } cases[] = {
+        {"exactly at the bound",
+         current.c_str(),
+         current.size() + next.size(),
+         {"older", "current", "next"},
+         2},
+        {"one byte past it",
+         current.c_str(),
+         current.size() + next.size() - 1,
+         {"current", "next"},
+         2},
+        {"an empty file, the entry alone past it", "", next.size() - 1, {"older", "next"}, 2},
+        {"no file, the entry alone past it", nullptr, next.size() - 1, {"older", "next"}, 2},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.path() + "/" + kJournalFileName;
+        folder.writeFile(kOlderJournalFileName, older);
+        if (c.current != nullptr) {
+            folder.writeFile(kJournalFileName, c.current);
+        }
+        ASSERT_TRUE(appendJournalLine(path, c.bound, next)) << c.what;
+        const JournalReading reading = readJournal(path);
+        std::vector<std::string> messages;
+        for (const JournalEntry& entry : reading.entries) {
+            messages.push_back(entry.message);
+        }
+        EXPECT_EQ(messages, c.messages) << c.what;
+        EXPECT_EQ(reading.filesRead.size(), c.files) << c.what;
+        EXPECT_EQ(reading.damagedLines, 0u) << c.what;
+    }
 }
 
 TEST(JournalSettings, TheTwoKeysReadAsDocumentedAndDefaultsWriteNothing) {

@@ -89,6 +89,15 @@ class LogReviewTest : public ::testing::Test {
         folder_.writeFile("full/a.log", logOfPairs("a", 30001));
         folder_.writeFile("full/b.log", logOfPairs("b", 1));
         folder_.writeFile("full/c.log", logOfPairs("c", 1));
+        folder_.writeFile("kinds/empty.log", "");
+        folder_.writeFile("kinds/blank.log", "\xEF\xBB\xBF\r\n  \r\n\r\n");
+        folder_.writeFile("kinds/fox.log", "Fox: hello\r\nMe: hi there\r\nFox: bye\r\n");
+        folder_.writeFile("kinds/picture.log", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) +
+                                                   std::string(3000, '\x7F'));
+        folder_.writeFile("kinds/controls.log", std::string(200, '\x01') + "\r\nnot: text\r\n");
+        folder_.writeFile("kinds/rene.log",
+                          "Me: hello\r\nBob: hi there\r\nMe: bye\r\n"
+                          "Ann: and me\r\n");
     }
     std::string folder(const std::string& name) const { return folder_.path() + "/" + name; }
     // A file as the companion names it.
@@ -133,6 +142,22 @@ TEST_F(LogReviewTest, CheckNamesEachLogFileWithItsFinding) {
         EXPECT_EQ(outcome.out, expected) << c.folder;
         EXPECT_EQ(outcome.code, c.code) << c.folder;
     }
+}
+
+TEST_F(LogReviewTest, CheckSaysWhatAFileIsWhenItIsNoChatLog) {
+    const Outcome outcome = runLine({"parley", "check", "--settings", settingsFor("kinds")});
+    const std::string expected =
+        file("kinds", "blank.log") + ": is empty\n" + file("kinds", "blank.log") + ": " + kBomNote +
+        "\n" + file("kinds", "controls.log") + ": is not a text file\n" +
+        file("kinds", "empty.log") + ": is empty\n" + file("kinds", "picture.log") +
+        ": is not a text file\n" + file("kinds", "rene.log") +
+        ": no line is by rene; the lines are by: Me, Bob, Ann\n";
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_EQ(outcome.code, 1);
+    const Outcome stats = runLine({"parley", "stats", "--logs", folder("kinds")});
+    EXPECT_NE(stats.out.find("\nNot a text file: " + file("kinds", "picture.log") + "\n"),
+              std::string::npos)
+        << stats.out;
 }
 
 TEST_F(LogReviewTest, HintsNameTheFilesThatAddNothing) {
@@ -184,6 +209,94 @@ TEST_F(LogReviewTest, EvalSaysWhichFilesTheFullDatabaseLeftOut) {
         " was read up to it, and 2 log files were not read: " + file("full", "b.log") + ", " +
         file("full", "c.log") + "\n";
     EXPECT_NE(outcome.err.find(expected), std::string::npos) << outcome.err;
+}
+
+// `text` written `count` times over.
+std::string times(const std::string& text, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+// A log of more repeats than the database holds, then a file of new pairs.
+class SkipRepeatsCompanion : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setRandomState(1);
+        folder_.writeFile("logs/a.log", times("a: hi\r\nme: yo\r\n", 30001) + "a: end\r\n");
+        folder_.writeFile("logs/b.log", "b: brand new words\r\nme: learned later\r\nb: end\r\n");
+        folder_.writeFile("few/a.log",
+                          times("a: hi\r\nme: yo\r\n", 2) + "a: other\r\nme: one\r\na: end\r\n");
+    }
+    // `skip` is "" or "Skip Repeats=N\r\n"; the file is named after both.
+    std::string settings(const std::string& logs, const std::string& skip) {
+        const std::string value = skip.empty() ? "default" : skip.substr(13, 1);
+        return folder_.writeFile(logs + "-" + value + ".ini",
+                                 "[Tarvolen]\r\nUse Logs=1\r\nDelay=1\r\nFolder=" + folder_.path() +
+                                     "/" + logs + "\r\n" + skip);
+    }
+    TempFolder folder_;
+};
+
+TEST_F(SkipRepeatsCompanion, StatsAndCheckSayHowManyRepeatAndWhatTheSettingWouldDo) {
+    const std::string room =
+        "29,999 of 30,000 pairs repeat an earlier one; Skip Repeats=1 would make room";
+    const std::string skipped =
+        "30,000 pairs repeating an earlier one were not stored again (Skip Repeats=1)";
+    const struct {
+        const char* logs;
+        const char* skip;
+        std::string sentence;  // "" for none
+        const char* count;     // the stats line's number
+    } cases[] = {
+        {"logs", "", room, "29999"},
+        {"logs", "Skip Repeats=0\r\n", room, "29999"},
+        {"logs", "Skip Repeats=1\r\n", skipped, "30000"},
+        // One repeat in three pairs: not worth a word when off.
+        {"few", "", "", "1"},
+        {"few", "Skip Repeats=1\r\n",
+         "1 pair repeating an earlier one was not stored again (Skip Repeats=1)", "1"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.logs) + " " + c.skip;
+        const std::string file = settings(c.logs, c.skip);
+        const Outcome check = runLine({"parley", "check", "--settings", file});
+        const std::string line = "Skip Repeats: note: " + c.sentence + "\n";
+        EXPECT_EQ(check.out.find(line) != std::string::npos, !c.sentence.empty()) << what << ":\n"
+                                                                                  << check.out;
+        const Outcome stats = runLine({"parley", "stats", "--settings", file});
+        EXPECT_NE(
+            stats.out.find(std::string("\nPairs repeating an earlier one: ") + c.count + "\n"),
+            std::string::npos)
+            << what << ":\n"
+            << stats.out;
+        EXPECT_EQ(stats.out.find("\n" + c.sentence + ".\n") != std::string::npos,
+                  !c.sentence.empty())
+            << what << ":\n"
+            << stats.out;
+    }
+}
+
+TEST_F(SkipRepeatsCompanion, ReplyAndExplainPreviewTheFileLearnedInTheRoomMade) {
+    const struct {
+        const char* skip;
+        const char* reply;
+    } cases[] = {
+        {"", ""},
+        {"Skip Repeats=0\r\n", ""},
+        {"Skip Repeats=1\r\n", "learned later\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = settings("logs", c.skip);
+        const Outcome reply = runLine({"parley", "reply", "--settings", file, "brand new words"});
+        EXPECT_EQ(reply.out, c.reply) << c.skip;
+        const Outcome explain =
+            runLine({"parley", "explain", "--settings", file, "brand new words"});
+        EXPECT_EQ(explain.out.find("learned later") != std::string::npos, *c.reply != '\0')
+            << c.skip << explain.out;
+    }
 }
 
 }  // namespace

@@ -283,7 +283,7 @@ TEST(SettingsCheck, PackageSampleGivesNotesOnly) {
 #endif
     fs::create_directories(logs);
     platform::writeFile((logs / "sample-check-fox.log").string(),
-                        "Fox: hello\r\nMe: hi there\r\nFox: bye\r\n");
+                        "sample-check-fox: hello\r\nMe: hi there\r\nsample-check-fox: bye\r\n");
     Outcome outcome;
     {
         ScopedCurrentPath inFolder(folder.path());
