@@ -355,7 +355,7 @@ TEST(JournalEntry, HoldsOnlyTheLinesThatCanBeSent) {
     bot.rules().store("bread", "fresh bread\r\n" + tooLong + "\r\nand butter", ContainsPhrase);
     const Decision decision = bot.decide("owl", "some bread?");
     ASSERT_EQ(decision.lines.size(), 3u);
-    JournalEntry entry = journalEntryFor(bot, decision, "ICQ", "some bread?", at(9, 6));
+    JournalEntry entry = journalEntryFor(decision, "ICQ", "some bread?", at(9, 6));
     ASSERT_EQ(entry.lines.size(), 2u);
     EXPECT_EQ(entry.lines[0].text, "fresh bread");
     EXPECT_EQ(entry.lines[1].text, "and butter");
