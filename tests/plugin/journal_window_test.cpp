@@ -11,12 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "boundary/resource.h"
-#include "cli/command_line.h"
 #include "engine/journal_entry.h"
 #include "engine/journal_file.h"
 #include "host/message_pump.h"
@@ -98,14 +96,7 @@ class JournalWindowTest : public PluginTest {
     nlohmann::json companionJournal() {
         const std::vector<std::string> args = {"parley", "journal", "--json", "--settings",
                                                settingsPath()};
-        std::vector<const char*> argv;
-        for (const std::string& arg : args) {
-            argv.push_back(arg.c_str());
-        }
-        std::istringstream in;
-        std::ostringstream out, err;
-        runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, false);
-        return nlohmann::json::parse(out.str(), nullptr, false);
+        return nlohmann::json::parse(runCompanion(args).out, nullptr, false);
     }
 };
 

@@ -62,17 +62,11 @@ class ReplyJournalTest : public PluginTest {
         const std::vector<std::string> args = {"parley",     "explain",      "--json",
                                                "--settings", settingsPath(), "--contact",
                                                contact,      "--",           text};
-        std::vector<const char*> argv;
-        for (const std::string& arg : args) {
-            argv.push_back(arg.c_str());
-        }
-        std::istringstream in;
-        std::ostringstream out, err;
-        runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, false);
-        const nlohmann::json json = nlohmann::json::parse(out.str(), nullptr, false);
+        const CompanionRun run = runCompanion(args);
+        const nlohmann::json json = nlohmann::json::parse(run.out, nullptr, false);
         return json.is_object() && json.contains("source") && json["source"].is_string()
                    ? json["source"].get<std::string>()
-                   : "(explain gave " + out.str() + err.str() + ")";
+                   : "(explain gave " + run.out + run.err + ")";
     }
 };
 

@@ -8,13 +8,11 @@
 #include <windows.h>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "boundary/resource.h"
-#include "cli/command_line.h"
 #include "host/message_pump.h"
 #include "support/dialog_driver.h"
 #include "support/page_driver.h"
@@ -74,14 +72,8 @@ class SettingsComparisonTest : public PluginTest {
     // `parley tune` on this test's settings file: its standard output.
     std::string tune() {
         const std::vector<std::string> args = {"parley", "tune", "--settings", settingsPath()};
-        std::vector<const char*> argv;
-        for (const std::string& arg : args) {
-            argv.push_back(arg.c_str());
-        }
-        std::istringstream in;
-        std::ostringstream out, err;
-        runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, false);
-        return out.str() + err.str();
+        const CompanionRun run = runCompanion(args);
+        return run.out + run.err;
     }
 };
 

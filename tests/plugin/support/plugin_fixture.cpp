@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/command_line.h"
 #include "host/message_pump.h"
 
 namespace plugintest {
@@ -98,6 +99,17 @@ std::string iniText(const std::vector<std::string>& lines) {
         text += line + "\r\n";
     }
     return text;
+}
+
+CompanionRun runCompanion(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::istringstream in;
+    std::ostringstream out, err;
+    runCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err, false);
+    return {out.str(), err.str()};
 }
 
 std::vector<std::string> settingsLines(int delayMs, const std::vector<Rule>& rules, bool useLogs,

@@ -37,6 +37,14 @@ std::vector<std::string> folderEntries(const std::string& folder);
 // "Key=Value" lines and so on.
 std::string iniText(const std::vector<std::string>& lines);
 
+// What the companion prints for `parley ARGS...` (args[0] is "parley"):
+// its standard output, then its standard error.
+struct CompanionRun {
+    std::string out;
+    std::string err;
+};
+CompanionRun runCompanion(const std::vector<std::string>& args);
+
 // One set response as the settings file stores it: the response's line breaks
 // written as the four characters backslash, 'r', backslash, 'n'.
 struct Rule {
