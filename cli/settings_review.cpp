@@ -658,3 +658,10 @@ std::string readableWait(std::uint64_t milliseconds) {
     return std::to_string(seconds / 3600) + " h" +
            (minutes ? " " + std::to_string(minutes) + " min" : std::string());
 }
+
+std::vector<SettingsFinding> reviewSettings(const std::string& path,
+                                            const std::string& currentFolder) {
+    ReadSettings read;
+    readSettings(path, read);
+    return reviewSettings(read, currentFolder);
+}

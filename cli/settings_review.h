@@ -68,6 +68,9 @@ constexpr std::uint64_t kLongWaitMs = 60 * 1000;
 // notes. A file that cannot be read is the one finding.
 std::vector<SettingsFinding> reviewSettings(const ReadSettings& read,
                                             const std::string& currentFolder);
+// The same for the file at `path`, read once here.
+std::vector<SettingsFinding> reviewSettings(const std::string& path,
+                                            const std::string& currentFolder);
 
 // The findings of "Reply Journal" and "Journal Size": a value that reads as
 // the default, and, while the journal is on, a journal the plug-in could not

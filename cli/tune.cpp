@@ -39,9 +39,7 @@ std::string freeCopyPath(const std::string& file) {
 std::vector<SettingsFinding> fileProblems(const std::string& file, bool logFoldersGiven) {
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
-    ReadSettings read;
-    readSettings(file, read);
-    std::vector<SettingsFinding> problems = reviewSettings(read, current);
+    std::vector<SettingsFinding> problems = reviewSettings(file, current);
     problems.erase(
         std::remove_if(problems.begin(), problems.end(),
                        [&](const SettingsFinding& finding) {

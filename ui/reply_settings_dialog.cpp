@@ -174,7 +174,7 @@ std::string readField(HWND dialog, const Field& field, Value& value) {
                 break;  // disabled: the Bot's value stays
             }
             const std::string typed =
-                trimmedBlanks(controlText(dialog, field.control, kLongestSettingsValue + 1));
+                trimmedBlanks(controlText(dialog, field.control, std::string::npos));
             if (!readWholeSetting(key, typed, value.number)) {
                 return std::string(key.name) + ": " + wholeRefusal(key, typed);
             }
@@ -185,12 +185,8 @@ std::string readField(HWND dialog, const Field& field, Value& value) {
             value.number = isChecked(dialog, field.control) == (field.kind == FieldKind::Switch);
             break;
         case FieldKind::Text:
-            value.text = controlText(dialog, field.control, kLongestSettingsValue + 1);
-            if (value.text.size() > kLongestSettingsValue) {
-                return std::string(key.name) + ": longer than the " +
-                       std::to_string(kLongestSettingsValue) +
-                       " characters the settings file keeps";
-            }
+            // Taken whole: the settings file keeps a value of any length.
+            value.text = controlText(dialog, field.control, std::string::npos);
             break;
     }
     return {};

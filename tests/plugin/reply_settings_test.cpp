@@ -305,7 +305,7 @@ TEST_F(ReplySettingsTest, AValueOutOfRangeIsRefusedWithTheChecksSentenceAndItsFi
     }
 }
 
-TEST_F(ReplySettingsTest, EmptyFieldsAndAnOverlongIgnoreListAreRefused) {
+TEST_F(ReplySettingsTest, EmptyFieldsAreRefused) {
     struct Case {
         int field;
         std::string typed;
@@ -315,8 +315,6 @@ TEST_F(ReplySettingsTest, EmptyFieldsAndAnOverlongIgnoreListAreRefused) {
         {IDC_RS_MIN_SHARED, "", "Min Shared Words: \"\" is not a whole number from 0 to 1000"},
         {IDC_RS_JOURNAL_SIZE, "",
          "Journal Size: \"\" is not a whole number from 4096 to 1073741824"},
-        {IDC_RS_IGNORE, std::string(10000, 'n'),
-         "Ignore Contacts: longer than the 2047 characters the settings file keeps"},
     };
     HWND page = openPage(settingsLines(1, {}));
     ASSERT_NE(page, nullptr);
@@ -331,6 +329,19 @@ TEST_F(ReplySettingsTest, EmptyFieldsAndAnOverlongIgnoreListAreRefused) {
         EXPECT_EQ(seen.refusal->texts, std::vector<std::string>{c.sentence});
         EXPECT_EQ(seen.focusedAfterRefusal, c.field);
     }
+}
+
+// A long ignore list (10,000 characters) is taken whole and saved whole: the
+// settings file keeps a value of any length.
+TEST_F(ReplySettingsTest, ALongIgnoreListIsTakenAndSavedWhole) {
+    std::string list;
+    for (int n = 0; list.size() < 10000; ++n) {
+        list += (list.empty() ? "" : ";") + std::string("contact") + std::to_string(n);
+    }
+    HWND page = openPage(settingsLines(1, {}));
+    ASSERT_NE(page, nullptr);
+    visit(page, typing(IDC_RS_IGNORE, list), pressOk);
+    EXPECT_EQ(savedValue("Ignore Contacts"), list);
 }
 
 // Access keys: each one of the dialog's labels and buttons is used once.

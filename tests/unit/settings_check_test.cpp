@@ -498,11 +498,12 @@ TEST(SettingsCheck, EachLossOrDeadSettingIsFoundOncePerRow) {
     fs::create_directories(fs::path(folder.path()) / "parleymatic-journal.log");
     const std::string file = (fs::path(folder.path()) / "check.ini").string();
     expectCheckFindings(file, cases);
-    // A folder named as the settings file is named as a folder.
+    // A folder named as the settings file is named as a folder, as every
+    // command names it.
     const Outcome isFolder = run({"check", "--settings", logs});
     EXPECT_EQ(isFolder.code, 1);
-    EXPECT_EQ(isFolder.out.rfind(logs + ": is a folder, not a settings file", 0), 0u)
-        << isFolder.out;
+    EXPECT_NE(isFolder.err.find("\"" + logs + "\": it is a folder"), std::string::npos)
+        << isFolder.err;
 }
 
 // check --json: one object whose findings carry their kind, key, file and line
