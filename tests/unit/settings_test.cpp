@@ -579,13 +579,13 @@ TEST(Settings, OnePassSaveIsTheKeyByKeyFile) {
         }
         std::string expected = fileBytes(keyByKey);
         // A line the file held for a value that did not change stays as it
-        // stood, blanks after '=' included, which no profile call writes.
+        // stood, blanks at either end included, which no profile call writes
+        // (the real functions drop blanks after '=' and, under Wine, at the end).
         for (const SettingsEntry& entry : settingsEntries(bot)) {
-            const std::string called =
-                entry.key + "=" + platform::trimProfileSpaceLeft(entry.value);
-            const std::size_t at = expected.find("\n" + called + "\r\n");
+            const std::size_t at = expected.find("\n" + entry.key + "=");
             if (entry.asWritten && at != std::string::npos) {
-                expected.replace(at + 1, called.size(), entry.key + "=" + entry.value);
+                const std::size_t end = expected.find("\r\n", at + 1);
+                expected.replace(at + 1, end - (at + 1), entry.key + "=" + entry.value);
             }
         }
         EXPECT_EQ(settingsText(bot), expected) << visible(contents);
