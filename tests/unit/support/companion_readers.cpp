@@ -28,20 +28,32 @@ void load(const CompanionOptions& options, Bot& bot) {
     setRandomState(1);
 }
 
-}  // namespace
-
-std::vector<Lines> byReply(const CompanionOptions& base, const std::vector<std::string>& messages) {
+// Runs `command` once a message on one loaded Bot and reads each output with
+// `read`.
+template <typename Command, typename Read>
+std::vector<Lines> byMessage(CompanionOptions base, const std::vector<std::string>& messages,
+                             Command command, Read read) {
     Bot bot;
     load(base, bot);
     std::vector<Lines> replies;
     for (const std::string& message : messages) {
-        CompanionOptions options = base;
-        options.message = message;
+        base.message = message;
         std::ostringstream out;
-        replyWith(bot, options, out);
-        replies.push_back(printedLines(out.str()));
+        command(bot, base, out);
+        replies.push_back(read(out.str()));
     }
     return replies;
+}
+
+}  // namespace
+
+std::vector<Lines> byReply(const CompanionOptions& base, const std::vector<std::string>& messages) {
+    return byMessage(
+        base, messages,
+        [](Bot& bot, const CompanionOptions& options, std::ostream& out) {
+            replyWith(bot, options, out);
+        },
+        printedLines);
 }
 
 std::vector<Lines> byChat(const CompanionOptions& base, const std::vector<std::string>& messages) {
@@ -69,18 +81,11 @@ std::vector<Lines> byChat(const CompanionOptions& base, const std::vector<std::s
 
 std::vector<Lines> byExplainJson(const CompanionOptions& base,
                                  const std::vector<std::string>& messages) {
-    Bot bot;
-    load(base, bot);
-    std::vector<Lines> replies;
-    for (const std::string& message : messages) {
-        CompanionOptions options = base;
-        options.message = message;
-        options.json = true;
-        std::ostringstream out;
-        explainWith(bot, options, out);
-        replies.push_back(nlohmann::json::parse(out.str()).at("replies").get<Lines>());
-    }
-    return replies;
+    CompanionOptions options = base;
+    options.json = true;
+    return byMessage(options, messages, explainWith, [](const std::string& out) {
+        return nlohmann::json::parse(out).at("replies").get<Lines>();
+    });
 }
 
 }  // namespace companion
