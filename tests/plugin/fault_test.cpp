@@ -37,11 +37,7 @@ class FaultTest : public PluginTest {
   protected:
     // Delivers `text` from "pal" and gives the reply sent, or "" for none.
     std::string replyTo(host::StandInHost& h, const std::string& text) {
-        const std::size_t before = h.sent().size();
-        h.deliverIncoming(kNetwork, kConnection, "pal", text.c_str());
-        h.waitForSent(before + 1, kWaitMs);
-        host::pumpFor(kQuietMs);
-        return h.sent().size() > before ? h.sent().back().text.value_or("(null)") : "";
+        return plugintest::replyTo(h, "pal", text, kWaitMs, kQuietMs);
     }
     void TearDown() override {
         PluginTest::TearDown();

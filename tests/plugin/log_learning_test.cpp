@@ -30,11 +30,7 @@ class LogLearningTest : public PluginTest {
   protected:
     // Delivers `text` from `contact` and gives the reply sent, or "" for none.
     std::string replyTo(host::StandInHost& h, const char* contact, const std::string& text) {
-        const std::size_t before = h.sent().size();
-        h.deliverIncoming(kNetwork, kConnection, contact, text.c_str());
-        h.waitForSent(before + 1, kWaitMs);
-        host::pumpFor(kQuietMs);
-        return h.sent().size() > before ? h.sent().back().text.value_or("(null)") : "";
+        return plugintest::replyTo(h, contact, text, kWaitMs, kQuietMs);
     }
     void TearDown() override {
         PluginTest::TearDown();

@@ -184,4 +184,13 @@ void PluginTest::endPlugin() {
     host_->freeLibrary();
 }
 
+std::string replyTo(host::StandInHost& host, const char* contact, const std::string& text,
+                    int waitMs, int quietMs) {
+    const std::size_t before = host.sent().size();
+    host.deliverIncoming(kNetwork, kConnection, contact, text.c_str());
+    host.waitForSent(before + 1, waitMs);
+    host::pumpFor(quietMs);
+    return host.sent().size() > before ? host.sent().back().text.value_or("(null)") : "";
+}
+
 }  // namespace plugintest

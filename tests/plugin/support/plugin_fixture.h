@@ -92,4 +92,9 @@ inline std::size_t mark(const host::StandInHost& host) {
     return host.journal().size();
 }
 
+// Delivers `text` from `contact` and gives the text of the last reply sent
+// within `waitMs` (then `quietMs` more for later lines), or "" for none.
+std::string replyTo(host::StandInHost& host, const char* contact, const std::string& text,
+                    int waitMs, int quietMs);
+
 }  // namespace plugintest
