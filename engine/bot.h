@@ -67,9 +67,11 @@ class Bot {
     Decision decide(const std::string& contact, const std::string& text,
                     const std::string& network = std::string()) const;
     // The learned pair that answers `message` (cleaned) from `contact` under
-    // the reply options of settings(): the choice decide makes.
-    LearnedChoice chooseLearned(const std::string& contact, const std::string& message) const {
-        return learned_.choose(settings_.replyOptions, contact, message);
+    // the reply options of settings(): the choice decide makes, its shuffle
+    // drawing from `randomState` when given (LearnedDatabase::choose).
+    LearnedChoice chooseLearned(const std::string& contact, const std::string& message,
+                                std::uint32_t* randomState = nullptr) const {
+        return learned_.choose(settings_.replyOptions, contact, message, randomState);
     }
 
     // --- Status ----------------------------------------------------------------

@@ -87,7 +87,8 @@ std::vector<RankedPair> LearnedDatabase::rankByWords(const ReplyOptions& options
 }
 
 LearnedChoice LearnedDatabase::choose(const ReplyOptions& options, const std::string& contact,
-                                      const std::string& message) const {
+                                      const std::string& message,
+                                      std::uint32_t* randomState) const {
     LearnedChoice choice;
     const std::vector<LearnedPair>* pairs = &pairs_;
     const std::vector<std::uint32_t>* positions = nullptr;
@@ -120,7 +121,9 @@ LearnedChoice LearnedDatabase::choose(const ReplyOptions& options, const std::st
     for (std::uint32_t at : found) {
         choice.candidates.push_back(positions ? (*positions)[at] : at);
     }
-    choice.chosen = choice.candidates[shuffledFront(choice.candidates.size())];
+    const std::size_t count = choice.candidates.size();
+    choice.chosen =
+        choice.candidates[randomState ? shuffledFront(count, *randomState) : shuffledFront(count)];
     choice.sharedWords = sharedTermCount(message, pairs_[choice.chosen].message);
     choice.outcome = floorsOutcome(options.selection, options.minSharedWords, options.minScore,
                                    choice.sharedWords, choice.bestScore);

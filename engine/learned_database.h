@@ -114,9 +114,11 @@ class LearnedDatabase {
     // The pair that answers `message` (already cleaned: tags removed, capitals
     // lowered) from `contact` under `options`: one of the best-scoring pairs,
     // picked by the shuffle. Draws random values only when there are two or
-    // more candidates.
+    // more candidates: from the responder's generator, or from `randomState`
+    // when given (a caller that must not move the replies' sequence, or that
+    // runs on a thread of its own).
     LearnedChoice choose(const ReplyOptions& options, const std::string& contact,
-                         const std::string& message) const;
+                         const std::string& message, std::uint32_t* randomState = nullptr) const;
     // The `limit` best pairs for `message` from `contact` under the
     // whole-words-and-length rule, among the pairs choose draws from under
     // `options` (rankByWordsAndLength of engine/learned_choice.h).

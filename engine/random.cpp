@@ -6,10 +6,14 @@ namespace {
 std::uint32_t state = 1;
 }  // namespace
 
-int drawRandom() {
+int drawRandom(std::uint32_t& from) {
     // Unsigned arithmetic wraps modulo 2^32 as the generator requires.
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFFu);
+    from = from * 214013u + 2531011u;
+    return static_cast<int>((from >> 16) & 0x7FFFu);
+}
+
+int drawRandom() {
+    return drawRandom(state);
 }
 
 std::uint32_t randomState() {

@@ -29,16 +29,19 @@ bool firstOccurrenceIsWhole(std::string_view text, std::string_view word) {
 
 }  // namespace
 
+namespace {
+
 // The shuffle of the candidate list draws one value for each k = 1 .. n-1 and
 // swaps the entries at k and j = r mod (k+1). Position k is untouched before
 // step k, so a swap with j = 0 brings the k-th candidate to the front, and no
 // later step moves the front except another j = 0. The front entry is thus the
 // last candidate whose draw gives 0 (the first when none does): it is followed
 // without moving the list, and every draw is still made.
-std::size_t shuffledFront(std::size_t count) {
+template <typename Draw>
+std::size_t frontOfShuffle(std::size_t count, Draw draw) {
     std::size_t front = 0;
     for (std::size_t k = 1; k < count; ++k) {
-        std::uint32_t r = static_cast<std::uint32_t>(drawRandom());
+        std::uint32_t r = static_cast<std::uint32_t>(draw());
         const std::size_t range = k + 1;
         if (range > kRandomMax) {
             r = r * (kRandomMax + 1u) + kRandomMax;
@@ -48,6 +51,16 @@ std::size_t shuffledFront(std::size_t count) {
         }
     }
     return front;
+}
+
+}  // namespace
+
+std::size_t shuffledFront(std::size_t count) {
+    return frontOfShuffle(count, [] { return drawRandom(); });
+}
+
+std::size_t shuffledFront(std::size_t count, std::uint32_t& state) {
+    return frontOfShuffle(count, [&state] { return drawRandom(state); });
 }
 
 std::int32_t countMatchedWords(const std::string& text, const std::string& phrase,

@@ -11,8 +11,9 @@
 #include <string>
 
 struct EvalProgress {
-    // Called on the evaluating thread as the work advances: `done` of `total`
-    // steps (held-out parts times rules), and a short text of what is being done.
+    // Called as the work advances, on one of the evaluating threads, one call
+    // at a time, `done` rising: `done` of `total` steps (held-out parts), and
+    // a short text of what is being done.
     std::function<void(std::size_t done, std::size_t total, const std::string& what)> onStep;
     // Set to true by any thread to stop: the evaluation returns at its next
     // step with no figures.

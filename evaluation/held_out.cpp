@@ -1,9 +1,13 @@
 #include "evaluation/held_out.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <random>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "engine/composition.h"
 #include "engine/learned_choice.h"
@@ -21,6 +25,9 @@ constexpr std::uint64_t kExampleSeed = 7;
 // still held out one file at a time.
 constexpr std::size_t kPairsLearnedInAll = 2000000;
 constexpr std::size_t kHeldOutGroups = 20;
+// The most threads testing held-out groups at once, each holding a training
+// part (a Bot of nearly every pair, with its indexes).
+constexpr std::size_t kMostWorkers = 4;
 constexpr double kPercent = 100.0;
 
 // Sums over tested pairs, in fractions; turned into percent at the end. The
@@ -51,17 +58,25 @@ struct Part {
     std::vector<Sums> floors = std::vector<Sums>(kFloorsShown);
     std::vector<Sums> scoreFloors = std::vector<Sums>(kMinScoresShown.size());
     std::vector<Sums> rows;
+    std::vector<EvalExample> examples;  // of its pairs drawn to be shown
 };
 
 // Responses of the database by word, for the random and the best reply: one
 // pass over the postings of the answer's words gives every response's overlap.
+// Read by every evaluating thread; each brings a Scratch of its own.
 class ResponsePostings {
   public:
+    // One thread's counts of the words each response shares with an answer.
+    struct Scratch {
+        explicit Scratch(std::size_t responses)
+            : shared(responses), sharedKeys(responses), stamp(responses, 0) {}
+        std::vector<std::uint32_t> shared, sharedKeys, stamp;
+        std::uint32_t query = 0;
+        std::vector<std::uint32_t> touched;
+    };
+
     ResponsePostings(const std::vector<Bag>& responses, std::size_t vocabularySize)
-        : postings_(vocabularySize),
-          shared_(responses.size()),
-          sharedKeys_(responses.size()),
-          stamp_(responses.size(), 0) {
+        : postings_(vocabularySize) {
         for (std::uint32_t pair = 0; pair < responses.size(); ++pair) {
             for (const auto& [id, times] : responses[pair].counts) {
                 postings_[id].emplace_back(pair, times);
@@ -73,36 +88,39 @@ class ResponsePostings {
     // `answer`, added to `random` and `best`; the average is also `average`.
     void score(const Bag& answer, const std::vector<Bag>& responses,
                const std::vector<char>& training, std::size_t trainingCount,
-               const Vocabulary& vocabulary, Sums& random, Sums& best, Scores& average) {
+               const Vocabulary& vocabulary, Scratch& scratch, Sums& random, Sums& best,
+               Scores& average) const {
         average = Scores{};
         if (trainingCount == 0) {
             return;
         }
-        ++query_;
-        touched_.clear();
+        const std::uint32_t query = ++scratch.query;
+        std::vector<std::uint32_t>& shared = scratch.shared;
+        std::vector<std::uint32_t>& sharedKeys = scratch.sharedKeys;
+        scratch.touched.clear();
         for (const auto& [id, times] : answer.counts) {
             const bool key = !vocabulary.isStop(id);
             for (const auto& [pair, count] : postings_[id]) {
                 if (!training[pair]) {
                     continue;
                 }
-                if (stamp_[pair] != query_) {
-                    stamp_[pair] = query_;
-                    shared_[pair] = 0;
-                    sharedKeys_[pair] = 0;
-                    touched_.push_back(pair);
+                if (scratch.stamp[pair] != query) {
+                    scratch.stamp[pair] = query;
+                    shared[pair] = 0;
+                    sharedKeys[pair] = 0;
+                    scratch.touched.push_back(pair);
                 }
                 const std::uint32_t both = std::min(times, count);
-                shared_[pair] += both;
+                shared[pair] += both;
                 if (key) {
-                    sharedKeys_[pair] += both;
+                    sharedKeys[pair] += both;
                 }
             }
         }
         double word = 0, keyword = 0, bestWord = 0, bestKeyword = 0;
-        for (std::uint32_t pair : touched_) {
-            const double w = f1(shared_[pair], responses[pair].words, answer.words);
-            const double k = f1(sharedKeys_[pair], responses[pair].keywords, answer.keywords);
+        for (std::uint32_t pair : scratch.touched) {
+            const double w = f1(shared[pair], responses[pair].words, answer.words);
+            const double k = f1(sharedKeys[pair], responses[pair].keywords, answer.keywords);
             word += w;
             keyword += k;
             // Each measure has its own best reply.
@@ -121,9 +139,6 @@ class ResponsePostings {
 
   private:
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> postings_;
-    std::vector<std::uint32_t> shared_, sharedKeys_, stamp_;
-    std::uint32_t query_ = 0;
-    std::vector<std::uint32_t> touched_;
 };
 
 // What is learned from while a part is tested: a Bot of those pairs (the
@@ -225,7 +240,10 @@ struct Run {
     std::set<std::size_t> examples;         // database positions
 };
 
-EvalExample exampleOf(Run& run, Training& training, const LearnedFile& file, std::size_t at,
+// An example's reply is the engine's pick among the tied candidates, drawn
+// from a generator state of the example's own (its database position): the
+// same whichever thread tests it and whatever was tested before.
+EvalExample exampleOf(const Run& run, Training& training, const LearnedFile& file, std::size_t at,
                       const std::string& message) {
     const LearnedPair& pair = run.source.learned().pairs()[at];
     EvalExample example;
@@ -234,7 +252,8 @@ EvalExample exampleOf(Run& run, Training& training, const LearnedFile& file, std
     example.answer = std::string(pair.response);
     ReplyOptions options = run.options;
     training.bot.settings().replyOptions = options;
-    const LearnedChoice choice = training.bot.chooseLearned(file.contact, message);
+    std::uint32_t randomState = static_cast<std::uint32_t>(at) + 1;
+    const LearnedChoice choice = training.bot.chooseLearned(file.contact, message, &randomState);
     example.outcome = choice.outcome;
     example.bestScore = choice.bestScore;
     if (!choice.candidates.empty()) {
@@ -256,8 +275,9 @@ bool sent(std::uint32_t selection, std::size_t shared, double bestScore,
 
 // The engine's choice under each rule for one held-out pair, its tied
 // candidates averaged, added to every figure that rule gives. `random` is a
-// random reply's F1 on the same message.
-void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& answer,
+// random reply's F1 on the same message. Which candidate the shuffle picks
+// does not count, so it draws from a state of its own, not the responder's.
+void testPair(const Run& run, Training& training, const LearnedFile& file, const Bag& answer,
               const std::string& message, const Scores& random, Part& part) {
     const std::vector<EvalSettings>& rows = run.request.compared;
     const std::vector<std::uint32_t> asked = run.vocabulary.knownIds(message);
@@ -268,7 +288,8 @@ void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& 
         options.minSharedWords = 0;
         options.minScore = 0;
         training.bot.settings().replyOptions = options;
-        const LearnedChoice choice = training.bot.chooseLearned(file.contact, message);
+        std::uint32_t unusedPick = 1;
+        const LearnedChoice choice = training.bot.chooseLearned(file.contact, message, &unusedPick);
         const double share = choice.candidates.empty() ? 0.0 : 1.0 / choice.candidates.size();
         const double best = choice.bestScore;
         for (std::uint32_t local : choice.candidates) {
@@ -303,8 +324,8 @@ void testPair(Run& run, Training& training, const LearnedFile& file, const Bag& 
     }
 }
 
-void testPart(Run& run, Training& training, ResponsePostings& postings, Part& part,
-              EvalReport& report) {
+void testPart(const Run& run, Training& training, const ResponsePostings& postings,
+              ResponsePostings::Scratch& scratch, Part& part) {
     const std::vector<LearnedPair>& all = run.source.learned().pairs();
     const LearnedFile& file = run.source.learned().files()[part.file];
     for (std::size_t at = part.first; at < part.end; ++at) {
@@ -312,10 +333,10 @@ void testPart(Run& run, Training& training, ResponsePostings& postings, Part& pa
         const std::string message = cleanMessage(std::string(all[at].message));
         Scores random;
         postings.score(answer, run.responses, training.mask, training.positions.size(),
-                       run.vocabulary, part.random, part.best, random);
+                       run.vocabulary, scratch, part.random, part.best, random);
         testPair(run, training, file, answer, message, random, part);
         if (run.examples.count(at)) {
-            report.examples.push_back(exampleOf(run, training, file, at, message));
+            part.examples.push_back(exampleOf(run, training, file, at, message));
         }
     }
 }
@@ -469,6 +490,74 @@ void summarise(const Run& run, std::vector<Part>& parts, EvalReport& report) {
     report.recommended = recommendedRow(report.compared);
 }
 
+// How many threads test the held-out groups: `asked`, or as many as the
+// machine runs at once up to kMostWorkers (each holds a training part of
+// its own); never more than there are groups.
+std::size_t workerCount(std::size_t asked, std::size_t groups) {
+    std::size_t workers = asked;
+    if (workers == 0) {
+        workers = std::min<std::size_t>(std::thread::hardware_concurrency(), kMostWorkers);
+    }
+    return std::max<std::size_t>(1, std::min(workers, groups));
+}
+
+// Tests the files of each held-out group against a training part of every
+// file outside it (whole files), or of the first part of every file (last
+// thirds). The groups are shared out among `workers` threads as each is
+// free; a group is tested by one thread, its files in order, into their own
+// parts, so the figures do not depend on the threads. False when stopped.
+bool testGroups(const Run& run, const ResponsePostings& postings,
+                const std::vector<std::vector<std::size_t>>& members, std::vector<Part>& parts,
+                const EvalProgress& progress, std::size_t workers) {
+    std::atomic<std::size_t> nextGroup{0};
+    std::atomic<bool> stopped{false};
+    std::mutex stepping;
+    std::size_t done = 0;
+    auto work = [&] {
+        ResponsePostings::Scratch scratch(run.responses.size());
+        std::optional<Training> lastThirds;  // one for every group of this thread
+        for (std::size_t held; (held = nextGroup++) < members.size();) {
+            std::optional<Training> wholeFiles;
+            for (std::size_t f : members[held]) {
+                if (stopped || progress.cancelled()) {
+                    stopped = true;
+                    return;
+                }
+                if (parts[f].tested() > 0) {
+                    std::optional<Training>& training =
+                        run.holdOut == HoldOut::LastThirdOfEachFile ? lastThirds : wholeFiles;
+                    if (!training) {
+                        training.emplace();
+                        buildTraining(run.source, run.holdOut, Groups{members.size(), held},
+                                      *training);
+                    }
+                    testPart(run, *training, postings, scratch, parts[f]);
+                }
+                // A stop seen while a step is told tells no further step.
+                std::lock_guard<std::mutex> hold(stepping);
+                if (stopped || progress.cancelled()) {
+                    stopped = true;
+                    return;
+                }
+                progress.step(++done, parts.size(), "held-out log files");
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < workerCount(workers, members.size()); ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the threads started, and this one, do the work
+        }
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return !stopped;
+}
+
 }  // namespace
 
 std::optional<std::size_t> recommendedRow(const std::vector<SettingsResult>& rows) {
@@ -527,12 +616,12 @@ bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request,
         parts[f].rows.resize(request.compared.size());
         report.tested += parts[f].tested();
     }
-    Groups groups{groupCount(files.size(), all.size(), holdOut, request), 0};
-    report.heldOutGroups = holdOut == HoldOut::WholeFiles ? groups.count : 0;
-    std::vector<std::vector<std::size_t>> members(groups.count);
+    const std::size_t groups = groupCount(files.size(), all.size(), holdOut, request);
+    report.heldOutGroups = holdOut == HoldOut::WholeFiles ? groups : 0;
+    std::vector<std::vector<std::size_t>> members(groups);
     std::vector<std::size_t> testedPositions;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        members[f % groups.count].push_back(f);
+        members[f % groups].push_back(f);
     }
     for (const std::vector<std::size_t>& group : members) {
         for (std::size_t f : group) {
@@ -543,32 +632,16 @@ bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request,
     }
     run.examples = examplePositions(std::move(testedPositions), request.examples, all);
 
-    // Last thirds are all tested against one training part; whole files
-    // against the files outside their group.
-    std::optional<Training> shared;
-    std::size_t done = 0;
-    for (groups.held = 0; groups.held < groups.count; ++groups.held) {
-        std::optional<Training> own;
-        Training* training = nullptr;
-        for (std::size_t f : members[groups.held]) {
-            if (progress.cancelled()) {
-                report = EvalReport{};
-                report.cancelled = true;
-                return false;
+    if (!testGroups(run, postings, members, parts, progress, request.workers)) {
+        report = EvalReport{};
+        report.cancelled = true;
+        return false;
+    }
+    for (const std::vector<std::size_t>& group : members) {
+        for (std::size_t f : group) {
+            for (EvalExample& example : parts[f].examples) {
+                report.examples.push_back(std::move(example));
             }
-            if (parts[f].tested() > 0 && !training) {
-                std::optional<Training>& built =
-                    holdOut == HoldOut::LastThirdOfEachFile ? shared : own;
-                if (!built) {
-                    built.emplace();
-                    buildTraining(bot, holdOut, groups, *built);
-                }
-                training = &*built;
-            }
-            if (parts[f].tested() > 0) {
-                testPart(run, *training, postings, parts[f], report);
-            }
-            progress.step(++done, files.size(), "held-out log files");
         }
     }
     summarise(run, parts, report);

@@ -117,6 +117,9 @@ struct EvalRequest {
     // Whole files held out in this many groups (file f in group f % groups,
     // learning from the files of the other groups); 0: as described above.
     std::size_t heldOutGroups = 0;
+    // Threads testing the held-out groups at once; 0: as many as the machine
+    // runs at once, up to 4. The report is the same for any number.
+    std::size_t workers = 0;
 };
 
 struct EvalReport {
