@@ -34,7 +34,10 @@ void printFiguresRow(std::ostream& out, const char* label, const EvalFigures& fi
         << fixed(figures.keywordF1) << "\n";
 }
 
-void printMethod(const EvalReport& report, const ReplyOptions& options, std::ostream& out) {
+// How the messages were held out, and what the database's repeats do (the
+// sentence of repeatsSentence, when it has one).
+void printMethod(const EvalReport& report, const ReplyOptions& options, const std::string& repeats,
+                 std::ostream& out) {
     if (report.holdOut == HoldOut::WholeFiles && report.heldOutGroups < report.files) {
         out << "Held out: your " << report.files << " log files in " << report.heldOutGroups
             << " groups in turn (the files dealt into the groups one by one), to measure in "
@@ -57,13 +60,17 @@ void printMethod(const EvalReport& report, const ReplyOptions& options, std::ost
         out << (report.files - report.filesTested) << " of the " << report.files
             << " files held no message to test and were left out.\n";
     }
+    if (!repeats.empty()) {
+        out << repeats << ".\n";
+    }
     out << "Settings measured: " << measuredSettings(options) << ".\n"
         << "Not part of this measure: " << unmeasuredSettings()
         << "; they decide whom the bot answers, not what it says.\n\n";
 }
 
-void printText(const EvalReport& report, const ReplyOptions& options, std::ostream& out) {
-    printMethod(report, options, out);
+void printText(const EvalReport& report, const ReplyOptions& options, const std::string& repeats,
+               std::ostream& out) {
+    printMethod(report, options, repeats, out);
     out << kScaleSentence << "\n\n";
     out << "  " << std::setw(30) << "" << std::right << std::setw(9) << "answers" << std::setw(14)
         << "words" << std::setw(16) << "key words"
@@ -200,7 +207,7 @@ nlohmann::json examplesJson(const EvalReport& report) {
     return examples;
 }
 
-void printJson(const EvalReport& report, std::ostream& out) {
+void printJson(const EvalReport& report, std::uint32_t repeats, std::ostream& out) {
     nlohmann::json floors = nlohmann::json::array();
     for (std::size_t floor = 0; floor < report.byMinSharedWords.size(); ++floor) {
         nlohmann::json entry = figuresJson(report.byMinSharedWords[floor]);
@@ -212,6 +219,7 @@ void printJson(const EvalReport& report, std::ostream& out) {
         {"files_tested", report.filesTested},
         {"held_out_groups", report.heldOutGroups},
         {"tested", report.tested},
+        {"repeated_pairs", repeats},
         {"hold_out",
          report.holdOut == HoldOut::WholeFiles ? "whole_files" : "last_third_of_each_file"},
         {"not_measured", unmeasuredKeys()},
@@ -345,9 +353,9 @@ int evalCommand(const CompanionOptions& options, std::ostream& out, std::ostream
         return kNothingMeasured;
     }
     if (options.json) {
-        printJson(report, out);
+        printJson(report, repeatedPairs(bot), out);
     } else {
-        printText(report, bot.settings().replyOptions, out);
+        printText(report, bot.settings().replyOptions, repeatsSentence(bot), out);
         printMinScores(report, bot.settings().replyOptions, out);
         if (!report.compared.empty()) {
             out << "\n";

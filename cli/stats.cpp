@@ -92,6 +92,7 @@ void printJson(const Bot& bot, std::ostream& out) {
                                  {"pairs", bot.learned().count()},
                                  {"capacity", bot.learned().maxPairs()},
                                  {"capacity_reached", !bot.learned().hasRoom()},
+                                 {"repeated_pairs", repeatedPairs(bot)},
                                  {"files_not_read_whole", unreadFilesJson(bot)}};
     out << json.dump(2) << '\n';
 }

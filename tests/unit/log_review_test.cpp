@@ -299,4 +299,36 @@ TEST_F(SkipRepeatsCompanion, ReplyAndExplainPreviewTheFileLearnedInTheRoomMade) 
     }
 }
 
+// Two files whose 152 pairs are 150 repeats of one exchange, and one other:
+// eval says so below how it held the messages out, and its JSON and stats'
+// JSON count them.
+TEST_F(SkipRepeatsCompanion, EvalAndTheJsonSayHowManyRepeat) {
+    folder_.writeFile("two/a.log", times("a: hi\r\nme: yo\r\n", 150) + "a: end\r\n");
+    folder_.writeFile("two/b.log", "b: hi\r\nme: yo\r\nb: what now\r\nme: fine\r\nb: end\r\n");
+    const struct {
+        const char* skip;
+        const char* sentence;
+        const char* count;
+    } cases[] = {
+        {"", "150 of 152 pairs repeat an earlier one; Skip Repeats=1 would make room", "150"},
+        {"Skip Repeats=1\r\n",
+         "150 pairs repeating an earlier one were not stored again (Skip Repeats=1)", "150"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = settings("two", c.skip);
+        const Outcome eval = runLine({"parley", "eval", "--settings", file});
+        EXPECT_EQ(eval.code, 0) << c.skip << eval.err;
+        const std::size_t held = eval.out.find("Held out: ");
+        const std::size_t said = eval.out.find("\n" + std::string(c.sentence) + ".\n");
+        ASSERT_NE(said, std::string::npos) << c.skip << eval.out;
+        EXPECT_LT(held, said) << c.skip << eval.out;
+        const std::string counted = std::string("\"repeated_pairs\": ") + c.count + ",";
+        for (const char* command : {"eval", "stats"}) {
+            const Outcome json = runLine({"parley", command, "--json", "--settings", file});
+            EXPECT_NE(json.out.find(counted), std::string::npos)
+                << command << " " << c.skip << json.out;
+        }
+    }
+}
+
 }  // namespace
