@@ -246,7 +246,8 @@ void showComparing(HWND dialog, bool running) {
 
 void startComparing(HWND dialog) {
     const Bot* bot = activeBot();
-    if (bot != nullptr && startComparison(bot->settings(), dialog)) {
+    if (bot != nullptr &&
+        startComparison(bot->settings(), bot->learned().ingestOptions(), dialog)) {
         showComparing(dialog, true);
     }
 }

@@ -55,11 +55,13 @@ ComparisonOutcome outcomeOf(bool evaluated, const EvalReport& report, bool stopp
     return outcome;
 }
 
-// The thread's work: a Bot of its own learns the logs, then the comparison
-// `parley tune` makes, which looks at `run.stop` at each step.
-void compare(Run& run, BotSettings settings) {
+// The thread's work: a Bot of its own learns the logs as the plug-in's Bot
+// did, then the comparison `parley tune` makes, which looks at `run.stop` at
+// each step.
+void compare(Run& run, BotSettings settings, IngestOptions ingest) {
     Bot bot;
     bot.settings() = settings;
+    bot.learned().setIngestOptions(ingest);
     bot.learned().loadLogs(settings.logFolders);
     EvalProgress progress;
     progress.cancel = &run.stop;
@@ -104,7 +106,7 @@ std::string measuredOn(const ComparisonOutcome& outcome) {
 
 }  // namespace
 
-bool startComparison(const BotSettings& settings, HWND window) {
+bool startComparison(const BotSettings& settings, const IngestOptions& ingest, HWND window) {
     if (comparisonRunning()) {
         return false;
     }
@@ -112,7 +114,7 @@ bool startComparison(const BotSettings& settings, HWND window) {
     current = std::make_unique<Run>();
     current->window = window;
     Run& run = *current;
-    current->thread = std::thread([&run, settings] { compare(run, settings); });
+    current->thread = std::thread([&run, settings, ingest] { compare(run, settings, ingest); });
     return true;
 }
 

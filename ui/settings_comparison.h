@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/bot_settings.h"
+#include "engine/learned_database.h"
 #include "evaluation/compared_settings.h"
 
 // Posted to the window given to startComparison: progress with WPARAM steps
@@ -42,8 +43,9 @@ struct ComparisonOutcome {
 };
 
 // Starts a comparison on the logs of `settings` (its Folder list and reply
-// options, copied), telling `window`. False when one is running already.
-bool startComparison(const BotSettings& settings, HWND window);
+// options, copied), learned under `ingest` (Skip Repeats) as the plug-in
+// learned them, telling `window`. False when one is running already.
+bool startComparison(const BotSettings& settings, const IngestOptions& ingest, HWND window);
 
 // Asks a running comparison to stop and waits until it has; nothing when none
 // runs. The window given at its start hears nothing more.

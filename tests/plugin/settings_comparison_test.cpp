@@ -122,6 +122,48 @@ TEST_F(SettingsComparisonTest, TheOutcomeIsTunesOnTheSameLogs) {
     }
 }
 
+// The comparison learns the logs as the plug-in does: under Skip Repeats=1
+// the 50 repeats of one exchange are learned once, and it measures the 3
+// exchanges the plug-in answers from, not 52.
+TEST_F(SettingsComparisonTest, ItLearnsTheLogsUnderSkipRepeatsAsThePluginDoes) {
+    const std::string logs = folder() + "\\repeats";
+    CreateDirectoryA(logs.c_str(), nullptr);
+    std::string owl;
+    for (int i = 0; i < 50; ++i) {
+        owl += "[09:00] Owl: how is the weather\r\n[09:01] Me: sunny all day\r\n";
+    }
+    // An exchange is learned once the contact writes again: each file ends so.
+    writeFileText(logs + "\\owl.log", owl +
+                                          "[09:02] Owl: and tomorrow\r\n[09:03] Me: rain\r\n"
+                                          "[09:04] Owl: ok\r\n");
+    writeFileText(logs + "\\wren.log",
+                  "[10:00] Wren: how is the weather\r\n[10:01] Me: sunny all day\r\n"
+                  "[10:02] Wren: see you\r\n[10:03] Me: bye then\r\n[10:04] Wren: ok\r\n");
+    const struct {
+        const char* skipRepeats;
+        const char* measured;
+    } cases[] = {{"0", "measured on 53 messages of 2 log files."},
+                 {"1", "measured on 3 messages of 2 log files."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skipRepeats);
+        std::vector<std::string> lines = settingsLines(1, {{"hello", "hi there", 0}}, true);
+        lines.insert(lines.begin() + 1, "Folder=" + logs);
+        lines.insert(lines.begin() + 1, std::string("Skip Repeats=") + c.skipRepeats);
+        writeSettings(lines);
+        startPlugin();
+        host().showPrefs(kPageName, 1, 0, 0);
+        HWND page = FindWindowExA(host().prefsParent(), nullptr, "#32770", nullptr);
+        ASSERT_NE(page, nullptr);
+        inDialog(page, [&](HWND dialog) {
+            click(dialog, IDC_RS_COMPARE);
+            ASSERT_TRUE(waitForOutcome(dialog, kRunMs));
+            const std::string said = itemText(dialog, IDC_RS_RESULT);
+            EXPECT_NE(said.find(c.measured), std::string::npos) << said;
+        });
+        endPlugin();
+    }
+}
+
 // Logs that cannot be compared, and a start that comes twice.
 TEST_F(SettingsComparisonTest, LogsThatCannotBeComparedAreSaidSo) {
     struct Case {
