@@ -3,14 +3,18 @@
 // 5,000 log files, a few large and the rest small, as years of logs of
 // thousands of contacts fill it. Prints each run's wall time beside its goal
 // and the process's peak memory; built natively and for 32-bit Windows, where
-// it runs under Wine.
+// it runs under Wine. An argument sets how many threads test the held-out
+// groups (EvalRequest::workers; as many as the machine runs, up to 4, when
+// none is given).
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -104,15 +108,22 @@ RunFigures timeRun(const char* name, const Bot& bot, const EvalRequest& request)
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::size_t workers = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0;
     Bot bot;
     fillBot(bot);
     std::cout << "Evaluation on a full database: " << bot.learned().count() << " pairs in "
               << bot.learned().files().size() << " files (" << kLargeFiles << " of "
-              << kPairsPerLargeFile << " pairs, the rest of 4 or 5)\n"
+              << kPairsPerLargeFile << " pairs, the rest of 4 or 5), held-out groups tested by "
+              << (workers > 0
+                      ? std::to_string(workers) + (workers == 1 ? " thread" : " threads")
+                      : "as many threads as the machine runs at once (" +
+                            std::to_string(std::thread::hardware_concurrency()) + "), up to 4")
+              << "\n"
               << std::flush;
     EvalRequest eval;
-    EvalRequest compare;
+    eval.workers = workers;
+    EvalRequest compare = eval;
     compare.compared = comparedSettings();
     EvalRequest report = compare;
     report.examples = kReportExamples;
