@@ -3,19 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
+#include "platform/windows1252.h"
 
-// The characters of Windows-1252's bytes 0x80-0x9F; 0 where the code page
-// leaves the byte undefined. Every other byte is the character of its number.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+namespace {
 
 // The character of one Windows-1252 byte, or 0 for an undefined one.
 char32_t windows1252Char(unsigned char byte) {
     if (byte >= 0x80 && byte < 0xA0) {
-        return kHighControls[byte - 0x80];
+        return kWindows1252High[byte - 0x80];
     }
     return byte;
 }
@@ -27,7 +22,7 @@ bool windows1252Byte(char32_t c, char& byte) {
         return true;
     }
     for (std::size_t i = 0; i < 32; ++i) {
-        if (kHighControls[i] != 0 && kHighControls[i] == c) {
+        if (kWindows1252High[i] != 0 && kWindows1252High[i] == c) {
             byte = static_cast<char>(0x80 + i);
             return true;
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/windows1252.h"
+
 namespace platform {
 namespace {
 
@@ -25,13 +27,8 @@ const std::string_view kUtf16LeMark = "\xFF\xFE";
 const std::string_view kUtf16BeMark = "\xFE\xFF";
 constexpr char kUnmapped = '?';
 
-// Windows-1252's bytes 0x80-0x9F; 0 where the code page leaves the byte
-// undefined, which it maps to the control character of the same number.
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
+// A byte Windows-1252 leaves undefined maps to the control character of the
+// same number.
 char windows1252Byte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
         return static_cast<char>(c);
