@@ -62,8 +62,9 @@
 #define IDC_JOURNAL_REFRESH 1203  // button "Refresh"
 
 // The reply settings dialog's comparison of settings on the user's logs.
-#define IDC_RS_COMPARE 1120   // button "Which setting suits my logs?"
-#define IDC_RS_PROGRESS 1121  // progress bar: log files held out
-#define IDC_RS_STOP 1122      // button "Stop": ends the comparison
-#define IDC_RS_RESULT 1123    // static: the outcome in plain words
-#define IDC_RS_USE 1124       // button "Use these settings": fills the fields
+#define IDC_RS_COMPARE 1120       // button "Which setting suits my logs?"
+#define IDC_RS_PROGRESS 1121      // progress bar: log files held out
+#define IDC_RS_STOP 1122          // button "Stop": ends the comparison
+#define IDC_RS_RESULT 1123        // static: the outcome in plain words
+#define IDC_RS_USE 1124           // button "Use these settings": fills the fields
+#define IDC_RS_SKIP_REPEATS 1125  // check box: Skip Repeats

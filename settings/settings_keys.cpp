@@ -116,7 +116,8 @@ const std::vector<SettingKey> kKeys = {
     {kMain, setting_names::kSkipRepeats, SettingKind::Whole, "0", 1, SettingWrite::WhenChanged,
      numberAccess(
          [](const Bot& b) -> std::int64_t { return b.learned().ingestOptions().skipRepeats; },
-         [](Bot& b, std::int64_t v) { b.learned().setIngestOptions(IngestOptions{v == 1}); })},
+         [](Bot& b, std::int64_t v) { b.learned().setIngestOptions(IngestOptions{v == 1}); }),
+     0, "Learn a repeated e&xchange once (at the next load of the logs)"},
 };
 
 const std::vector<RuleKeyPattern> kRuleKeys = {

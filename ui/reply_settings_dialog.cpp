@@ -50,6 +50,7 @@ constexpr Field kFields[] = {
     {setting_names::kReplyJournal, FieldKind::Switch, IDC_RS_JOURNAL, IDC_RS_JOURNAL},
     {setting_names::kJournalSize, FieldKind::Number, IDC_RS_JOURNAL_SIZE,
      IDC_RS_JOURNAL_SIZE_LABEL},
+    {setting_names::kSkipRepeats, FieldKind::Switch, IDC_RS_SKIP_REPEATS, IDC_RS_SKIP_REPEATS},
 };
 
 // The number of rules a learned reply can be chosen by (radio buttons).

@@ -114,6 +114,7 @@ TEST_F(ReplySettingsTest, OkTakesEachSettingAndUnloadSavesIt) {
         {"journal size", typing(IDC_RS_JOURNAL_SIZE, "8192"), "Journal Size", "8192"},
         {"largest journal size", typing(IDC_RS_JOURNAL_SIZE, "1073741824"), "Journal Size",
          "1073741824"},
+        {"repeats learned once", clicking(IDC_RS_SKIP_REPEATS), "Skip Repeats", "1"},
     };
     for (const SetCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +142,7 @@ TEST_F(ReplySettingsTest, EnterPressesOk) {
 // The dialog shows the Bot's values and writes the labels of the key table.
 TEST_F(ReplySettingsTest, ShowsTheBotsValuesUnderTheTablesLabels) {
     HWND page = openPage({"[Tarvolen]", "Selection=2", "Min Score=35", "Learn Across Contacts=0",
-                          "Ignore Contacts=x;y", "Journal Size=65536"});
+                          "Ignore Contacts=x;y", "Journal Size=65536", "Skip Repeats=1"});
     ASSERT_NE(page, nullptr);
     visit(
         page,
@@ -157,6 +158,9 @@ TEST_F(ReplySettingsTest, ShowsTheBotsValuesUnderTheTablesLabels) {
             EXPECT_EQ(itemText(dialog, IDC_RS_WINDOW), "10");
             EXPECT_EQ(itemText(dialog, IDC_RS_JOURNAL_SIZE), "65536");
             EXPECT_FALSE(isChecked(dialog, IDC_RS_JOURNAL));
+            EXPECT_TRUE(isChecked(dialog, IDC_RS_SKIP_REPEATS));
+            EXPECT_EQ(itemText(dialog, IDC_RS_SKIP_REPEATS),
+                      "Learn a repeated e&xchange once (at the next load of the logs)");
             // Under rule 0 the score field has nothing to say.
             click(dialog, IDC_RS_CHOICE_FIRST);
             EXPECT_FALSE(isEnabled(dialog, IDC_RS_MIN_SCORE));
@@ -165,6 +169,7 @@ TEST_F(ReplySettingsTest, ShowsTheBotsValuesUnderTheTablesLabels) {
             EXPECT_EQ(itemText(dialog, IDC_RS_JOURNAL_SIZE), "1048576");
             EXPECT_EQ(itemText(dialog, IDC_RS_IGNORE), "");
             EXPECT_FALSE(isChecked(dialog, IDC_RS_OWN_LOG));
+            EXPECT_FALSE(isChecked(dialog, IDC_RS_SKIP_REPEATS));
         },
         [](HWND dialog, DialogVisit&) {
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
@@ -204,7 +209,8 @@ TEST_F(ReplySettingsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
                                                "Max Replies Per Contact=4",
                                                "Reply Window=15",
                                                "Reply Journal=1",
-                                               "Journal Size=8192"};
+                                               "Journal Size=8192",
+                                               "Skip Repeats=1"};
     const Edit everything = [](HWND dialog) {
         click(dialog, IDC_RS_CHOICE_GRAMS);
         typeText(dialog, IDC_RS_MIN_SCORE, "90");
@@ -215,6 +221,7 @@ TEST_F(ReplySettingsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
         typeText(dialog, IDC_RS_WINDOW, "99");
         click(dialog, IDC_RS_JOURNAL);
         typeText(dialog, IDC_RS_JOURNAL_SIZE, "9999");
+        click(dialog, IDC_RS_SKIP_REPEATS);
     };
     const CloseCase cases[] = {
         {"Cancel", [](HWND d, DialogVisit&) { click(d, IDCANCEL); }},
@@ -226,7 +233,7 @@ TEST_F(ReplySettingsTest, CancelEscapeAndTheCloseBoxChangeNothing) {
         {"Min Shared Words", "2"},  {"Learn Across Contacts", "0"},
         {"Ignore Contacts", "zed"}, {"Max Replies Per Contact", "4"},
         {"Reply Window", "15"},     {"Reply Journal", "1"},
-        {"Journal Size", "8192"}};
+        {"Journal Size", "8192"},   {"Skip Repeats", "1"}};
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.what);
         HWND page = openPage(settings);
