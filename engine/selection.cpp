@@ -27,10 +27,6 @@ bool firstOccurrenceIsWhole(std::string_view text, std::string_view word) {
     return freeBefore && freeAfter;
 }
 
-}  // namespace
-
-namespace {
-
 // The shuffle of the candidate list draws one value for each k = 1 .. n-1 and
 // swaps the entries at k and j = r mod (k+1). Position k is untouched before
 // step k, so a swap with j = 0 brings the k-th candidate to the front, and no

@@ -2,7 +2,7 @@
 // stopped from outside. The evaluation only reads the Bot it is given and its
 // own data, so it may run on a thread of its own while the caller waits, draws
 // a progress bar or sets `cancel`; the Bot it reads must not change meanwhile
-// (copyForEvaluation makes one that no other code touches).
+// (the reply settings dialog's comparison loads a Bot of its own).
 #pragma once
 
 #include <atomic>

@@ -501,6 +501,82 @@ std::size_t workerCount(std::size_t asked, std::size_t groups) {
     return std::max<std::size_t>(1, std::min(workers, groups));
 }
 
+// The held-out groups shared out among threads (testGroups): the next group
+// to take, whether a stop was seen, and the steps told so far.
+class GroupTesting {
+  public:
+    GroupTesting(const Run& run, const ResponsePostings& postings,
+                 const std::vector<std::vector<std::size_t>>& members, std::vector<Part>& parts,
+                 const EvalProgress& progress)
+        : run_(run), postings_(postings), members_(members), parts_(parts), progress_(progress) {}
+
+    // One thread's work: the next group not yet taken, its files in order,
+    // until no group is left or a stop is seen.
+    void work() {
+        ResponsePostings::Scratch scratch(run_.responses.size());
+        std::optional<Training> lastThirds;  // one for every group this thread tests
+        for (std::size_t held; (held = nextGroup_++) < members_.size();) {
+            std::optional<Training> wholeFiles;
+            std::optional<Training>& training =
+                run_.holdOut == HoldOut::LastThirdOfEachFile ? lastThirds : wholeFiles;
+            for (std::size_t f : members_[held]) {
+                if (stopSeen()) {
+                    return;
+                }
+                testFile(f, held, training, scratch);
+                if (!tellStep()) {
+                    return;
+                }
+            }
+        }
+    }
+
+    bool stopped() const { return stopped_; }
+
+  private:
+    bool stopSeen() {
+        if (progress_.cancelled()) {
+            stopped_ = true;
+        }
+        return stopped_;
+    }
+
+    // File `f` of held-out group `held`, against `training`, built when the
+    // first file that holds a pair to test needs it.
+    void testFile(std::size_t f, std::size_t held, std::optional<Training>& training,
+                  ResponsePostings::Scratch& scratch) {
+        if (parts_[f].tested() == 0) {
+            return;
+        }
+        if (!training) {
+            training.emplace();
+            buildTraining(run_.source, run_.holdOut, Groups{members_.size(), held}, *training);
+        }
+        testPart(run_, *training, postings_, scratch, parts_[f]);
+    }
+
+    // Tells one more file done; false, telling nothing, once a stop is seen,
+    // so that no step follows the one that asked to stop.
+    bool tellStep() {
+        std::lock_guard<std::mutex> hold(stepping_);
+        if (stopSeen()) {
+            return false;
+        }
+        progress_.step(++done_, parts_.size(), "held-out log files");
+        return true;
+    }
+
+    const Run& run_;
+    const ResponsePostings& postings_;
+    const std::vector<std::vector<std::size_t>>& members_;
+    std::vector<Part>& parts_;
+    const EvalProgress& progress_;
+    std::atomic<std::size_t> nextGroup_{0};
+    std::atomic<bool> stopped_{false};
+    std::mutex stepping_;
+    std::size_t done_ = 0;
+};
+
 // Tests the files of each held-out group against a training part of every
 // file outside it (whole files), or of the first part of every file (last
 // thirds). The groups are shared out among `workers` threads as each is
@@ -509,53 +585,20 @@ std::size_t workerCount(std::size_t asked, std::size_t groups) {
 bool testGroups(const Run& run, const ResponsePostings& postings,
                 const std::vector<std::vector<std::size_t>>& members, std::vector<Part>& parts,
                 const EvalProgress& progress, std::size_t workers) {
-    std::atomic<std::size_t> nextGroup{0};
-    std::atomic<bool> stopped{false};
-    std::mutex stepping;
-    std::size_t done = 0;
-    auto work = [&] {
-        ResponsePostings::Scratch scratch(run.responses.size());
-        std::optional<Training> lastThirds;  // one for every group of this thread
-        for (std::size_t held; (held = nextGroup++) < members.size();) {
-            std::optional<Training> wholeFiles;
-            for (std::size_t f : members[held]) {
-                if (stopped || progress.cancelled()) {
-                    stopped = true;
-                    return;
-                }
-                if (parts[f].tested() > 0) {
-                    std::optional<Training>& training =
-                        run.holdOut == HoldOut::LastThirdOfEachFile ? lastThirds : wholeFiles;
-                    if (!training) {
-                        training.emplace();
-                        buildTraining(run.source, run.holdOut, Groups{members.size(), held},
-                                      *training);
-                    }
-                    testPart(run, *training, postings, scratch, parts[f]);
-                }
-                // A stop seen while a step is told tells no further step.
-                std::lock_guard<std::mutex> hold(stepping);
-                if (stopped || progress.cancelled()) {
-                    stopped = true;
-                    return;
-                }
-                progress.step(++done, parts.size(), "held-out log files");
-            }
-        }
-    };
+    GroupTesting testing(run, postings, members, parts, progress);
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < workerCount(workers, members.size()); ++i) {
         try {
-            threads.emplace_back(work);
+            threads.emplace_back([&testing] { testing.work(); });
         } catch (const std::system_error&) {
             break;  // the threads started, and this one, do the work
         }
     }
-    work();
+    testing.work();
     for (std::thread& thread : threads) {
         thread.join();
     }
-    return !stopped;
+    return !testing.stopped();
 }
 
 }  // namespace
@@ -652,16 +695,4 @@ bool compareSettings(const Bot& bot, EvalReport& report, const EvalProgress& pro
     EvalRequest request;
     request.compared = comparedSettings();
     return evaluate(bot, report, request, progress);
-}
-
-Bot copyForEvaluation(const Bot& bot) {
-    Bot copy;
-    copy.settings() = bot.settings();
-    const std::vector<LearnedPair>& all = bot.learned().pairs();
-    for (const LearnedFile& file : bot.learned().files()) {
-        const std::vector<LearnedPair> pairs(all.begin() + file.firstPair,
-                                             all.begin() + file.endPair);
-        copy.learned().addFile(file.contact, pairs);
-    }
-    return copy;
 }

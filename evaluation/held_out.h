@@ -169,11 +169,6 @@ bool evaluate(const Bot& bot, EvalReport& report, const EvalRequest& request = {
 // (evaluate with those rows), as `parley tune` makes it.
 bool compareSettings(const Bot& bot, EvalReport& report, const EvalProgress& progress = {});
 
-// A Bot holding what evaluate reads of `bot` (its learned files and pairs,
-// its settings) and nothing shared with it: made on the thread that owns
-// `bot`, it can then be evaluated on another while `bot` answers messages.
-Bot copyForEvaluation(const Bot& bot);
-
 // The row recommended among `rows` (the first being the default), as
 // EvalReport::recommended.
 std::optional<std::size_t> recommendedRow(const std::vector<SettingsResult>& rows);

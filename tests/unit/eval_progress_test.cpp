@@ -1,8 +1,8 @@
 // The evaluation's progress and stop (evaluation/eval_progress.h): steps run
 // up to their total in order, a stop set before or during the run gives no
-// figure, a copy made for another thread measures what the Bot measures, the
-// report is the same however many threads test the held-out files, and an
-// evaluation leaves the responder's random generator where it was.
+// figure, the report is the same however many threads test the held-out
+// files, and an evaluation leaves the responder's random generator where it
+// was.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -83,25 +83,6 @@ TEST(EvalProgress, AStopGivesNoFigures) {
         EXPECT_TRUE(report.compared.empty()) << c.name;
         EXPECT_EQ(report.tested, 0u) << c.name;
         EXPECT_EQ(steps, c.stopAfterSteps) << c.name;
-    }
-}
-
-TEST(EvalProgress, ACopyForAnotherThreadMeasuresTheSame) {
-    TempFolder folder;
-    Bot bot;
-    bot.settings().replyOptions.selection = ReplyOptions::kTfidf;
-    loadFixture(folder, bot);
-    const Bot copy = copyForEvaluation(bot);
-    EvalReport mine, copied;
-    ASSERT_TRUE(compareSettings(bot, mine));
-    ASSERT_TRUE(compareSettings(copy, copied));
-    EXPECT_EQ(copied.files, mine.files);
-    EXPECT_EQ(copied.tested, mine.tested);
-    EXPECT_DOUBLE_EQ(copied.bot.wordF1, mine.bot.wordF1);
-    ASSERT_EQ(copied.compared.size(), mine.compared.size());
-    for (std::size_t row = 0; row < mine.compared.size(); ++row) {
-        EXPECT_DOUBLE_EQ(copied.compared[row].figures.wordF1, mine.compared[row].figures.wordF1)
-            << "row " << row;
     }
 }
 
